@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "CppWebBrowser.h"
+#include "Entry.h"
+
+int main(int argc, char **argv) {
+    prepareWebEngineSandbox();
+    return runTavrel(argc, argv);
+}

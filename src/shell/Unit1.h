@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "FtpClient.h"
@@ -19,7 +20,6 @@ class QTreeWidgetItem;
 class TIniFile;
 class TsiLang;
 class TsiLangDispatcher;
-class TsiLangApplier;
 
 namespace Ui {
 class TForm1;
@@ -143,8 +143,13 @@ private:
     void connectRemoteListing();
     void connectTelnet();
 
+    // Switches the language; a failing switch is ignored, as the start-up and
+    // the language list want it.
+    void switchLanguageQuietly(int language);
+    // Shows an exception that escapes a life-cycle handler in the error box.
+    static void runGuarded(const std::function<void()> &handler);
+
     bool m_activated = false;
-    std::unique_ptr<TsiLangApplier> m_langApplier;
 };
 
 extern TForm1 *Form1;

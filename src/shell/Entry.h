@@ -1,0 +1,6 @@
+#pragma once
+
+// The program: creates the application, the main window and the dialogs,
+// each once and in a fixed order, runs the message loop and tears the windows
+// down in reverse order. Returns the process exit code.
+int runTavrel(int argc, char **argv);
