@@ -1,0 +1,374 @@
+#include "MAEditEx.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QProxyStyle>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+// Eight integer positions (the last one required), the literal comma and two
+// required decimals; blanks are spaces.
+const QString TMAEditEx::CurrencyMask = QStringLiteral("00000009,99; ");
+
+namespace {
+
+constexpr int currencyIntegerWidth = 8;
+constexpr int unlimitedLength = 32767;
+
+// Shows '*' for every password character whatever the platform style uses.
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Skips leading white space, reads an optional sign and the digits that
+// follow; stops at the first other character. No digits give 0; values
+// beyond the integer range are clamped.
+int leadingInteger(const QString &text) {
+    int i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == '-' || text.at(i) == '+')) {
+        negative = text.at(i) == '-';
+        ++i;
+    }
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            break;
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+// Decimal numbers use a fixed comma, whatever the user's locale says.
+bool decimalFromText(const QString &text, double &result) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.contains('.'))
+        return false;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(QString(trimmed).replace(',', '.'), &ok);
+    if (!ok || !std::isfinite(value))
+        return false;
+    result = value;
+    return true;
+}
+
+QString decimalText(double value, char format, int precision) {
+    return QString::number(value, format, precision).replace('.', ',');
+}
+
+int truncatedToInt(double value) {
+    if (!(value > double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    if (!(value < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    return int(std::trunc(value));
+}
+
+bool isFocusMoveKey(int key) {
+    return key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The clipboard shortcuts that reach a field as control characters.
+bool isClipboardControlKey(const QKeyEvent *event) {
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return false;
+    const int key = event->key();
+    return key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X;
+}
+
+} // namespace
+
+TMAEditEx::TMAEditEx(QWidget *parent) : QLineEdit(parent) {}
+
+void TMAEditEx::SetEditType(TEditExType type) {
+    if (type == m_editType)
+        return;
+    m_editType = type;
+    if (type == etPassword && !m_starStyle) {
+        m_starStyle = new StarPasswordStyle;
+        m_starStyle->setParent(this);
+        setStyle(m_starStyle);
+    }
+    setEchoMode(type == etPassword ? QLineEdit::Password : QLineEdit::Normal);
+
+    if ((type == etNumeric || type == etFloat) && leadingInteger(text()) == 0)
+        QLineEdit::setText(QStringLiteral("0"));
+    if (type == etCurrency) {
+        setInputMask(CurrencyMask);
+        if (leadingInteger(currentText()) == 0)
+            writeCurrency(QStringLiteral("0"), QStringLiteral("00"), true);
+    }
+}
+
+void TMAEditEx::SetAlignment(TAlignment alignment) {
+    if (alignment == m_alignment)
+        return;
+    m_alignment = alignment;
+    switch (alignment) {
+    case taLeftJustify:
+        QLineEdit::setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        break;
+    case taRightJustify:
+        QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    case taCenter:
+        QLineEdit::setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        break;
+    }
+}
+
+void TMAEditEx::SetValue(int value) {
+    m_value = value;
+    m_valueFloat = value;
+    showValue();
+}
+
+void TMAEditEx::SetValueFloat(double value) {
+    m_value = truncatedToInt(value);
+    m_valueFloat = value;
+    showValue();
+}
+
+bool TMAEditEx::SetText(const QString &text) {
+    if (m_editType == etCurrency && !inputMask().isEmpty()) {
+        const int comma = text.indexOf(',');
+        if (comma >= 0 && comma <= currencyIntegerWidth)
+            writeCurrency(text.left(comma).trimmed(), text.mid(comma + 1), true);
+        else
+            QLineEdit::setText(text);
+    } else {
+        QLineEdit::setText(text);
+    }
+    return takeValuesFromText();
+}
+
+void TMAEditEx::TrimFloat(bool displayForm) {
+    if (inputMask().isEmpty())
+        return;
+    const QString current = currentText();
+    const int comma = current.indexOf(',');
+    const QString integerPart = QString::number(leadingInteger(current));
+    const QString decimals = QString::asprintf("%02d", leadingInteger(current.mid(comma + 1)));
+    writeCurrency(integerPart, decimals, displayForm);
+    if (displayForm)
+        setSelection(currentText().indexOf(',') + 1, 1);
+    else
+        setSelection(0, 1);
+}
+
+void TMAEditEx::keyPressEvent(QKeyEvent *event) {
+    if (m_autoDown && isFocusMoveKey(event->key())) {
+        event->accept();
+        if (m_editType == etCurrency)
+            TrimFloat(false);
+        postFocusMove(true);
+        return;
+    }
+    if (m_autoUp && event->key() == Qt::Key_Up) {
+        event->accept();
+        if (m_editType == etCurrency)
+            TrimFloat(false);
+        postFocusMove(false);
+        return;
+    }
+    if (!isFiltered() || event->key() == Qt::Key_Backspace) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (isClipboardControlKey(event)) {
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QString passed;
+    for (QChar ch : typed) {
+        if (filterCharacter(ch))
+            passed += ch;
+    }
+    event->accept();
+    if (passed.isEmpty())
+        return;
+    QKeyEvent filtered(event->type(), event->key(), event->modifiers(), passed,
+                       event->isAutoRepeat(), ushort(event->count()));
+    QLineEdit::keyPressEvent(&filtered);
+}
+
+void TMAEditEx::keyReleaseEvent(QKeyEvent *event) {
+    // Without a length limit every release would count as "full".
+    if (m_autoTab && maxLength() < unlimitedLength && selectionStartOrCursor() >= maxLength()) {
+        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab,
+                                                        QGuiApplication::keyboardModifiers()));
+        event->accept();
+        return;
+    }
+    QLineEdit::keyReleaseEvent(event);
+}
+
+void TMAEditEx::focusInEvent(QFocusEvent *event) {
+    QLineEdit::focusInEvent(event);
+    // A popup closing or the window being reactivated is no entry.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    enterField();
+    // The click that gave the focus positions the caret after this event.
+    if (event->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                enterField();
+        });
+}
+
+void TMAEditEx::focusOutEvent(QFocusEvent *event) {
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        leaveField();
+    QLineEdit::focusOutEvent(event);
+}
+
+bool TMAEditEx::isFiltered() const {
+    return m_editType == etNumeric || m_editType == etFloat || m_editType == etCurrency;
+}
+
+bool TMAEditEx::filterCharacter(QChar &ch) {
+    const bool atStart = selectionStartOrCursor() == 0;
+    if (m_editType == etNumeric) {
+        if (ch == '-')
+            return atStart;
+        return ch >= '0' && ch <= '9';
+    }
+    if (ch == '.')
+        ch = ',';
+    if (m_editType == etCurrency && ch == ',')
+        TrimFloat(true);
+    if (ch == '-')
+        return atStart;
+    if (ch == ',')
+        return !currentText().contains(',');
+    return ch >= '0' && ch <= '9';
+}
+
+void TMAEditEx::postFocusMove(bool next) {
+    QTimer::singleShot(0, this, [this, next] { moveFocus(next); });
+}
+
+// Moves from the window's focused control to the next or previous one in
+// its tab order that takes the focus by Tab.
+void TMAEditEx::moveFocus(bool next) {
+    QWidget *top = window();
+    QWidget *from = top->focusWidget() ? top->focusWidget() : this;
+    for (QWidget *w = from;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return;
+        const bool tabStop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (tabStop && !w->focusProxy() && w->isVisibleTo(top) && w->isEnabled() &&
+            top->isAncestorOf(w)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+void TMAEditEx::enterField() {
+    setSelection(0, 1);
+    if (m_editType == etCurrency)
+        TrimFloat(false);
+}
+
+void TMAEditEx::leaveField() {
+    if (m_editType == etCurrency) {
+        TrimFloat(true);
+        setCursorPosition(0);
+    }
+    takeValuesFromText();
+}
+
+void TMAEditEx::showValue() {
+    switch (m_editType) {
+    case etNumeric:
+        QLineEdit::setText(QString::number(m_value));
+        break;
+    case etFloat:
+        QLineEdit::setText(decimalText(m_valueFloat, 'g', 15));
+        break;
+    case etCurrency:
+        SetText(decimalText(m_valueFloat, 'f', 2));
+        break;
+    case etString:
+    case etPassword:
+        clearValues();
+        break;
+    }
+}
+
+bool TMAEditEx::takeValuesFromText() {
+    const QString current = currentText();
+    switch (m_editType) {
+    case etNumeric:
+        m_value = leadingInteger(current);
+        m_valueFloat = m_value;
+        return true;
+    case etFloat:
+    case etCurrency: {
+        if (current.trimmed().isEmpty()) {
+            clearValues();
+            return true;
+        }
+        double converted = 0.0;
+        if (!decimalFromText(current, converted))
+            return false;
+        m_valueFloat = converted;
+        m_value = leadingInteger(current);
+        return true;
+    }
+    case etString:
+    case etPassword:
+        clearValues();
+        return true;
+    }
+    return true;
+}
+
+void TMAEditEx::clearValues() {
+    m_value = 0;
+    m_valueFloat = 0.0;
+}
+
+int TMAEditEx::selectionStartOrCursor() const {
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
+// The full text of a masked field, blanks included; the plain text otherwise.
+QString TMAEditEx::currentText() const {
+    return inputMask().isEmpty() ? text() : displayText();
+}
+
+// Writes a currency text: the integer part right-aligned behind blanks
+// (display form) or left-aligned in front of them (edit form).
+void TMAEditEx::writeCurrency(const QString &integerPart, const QString &decimals,
+                              bool displayForm) {
+    const QString integer = displayForm
+                                ? integerPart.rightJustified(currencyIntegerWidth, ' ')
+                                : integerPart.leftJustified(currencyIntegerWidth, ' ', true);
+    QLineEdit::setText(integer + ',' + decimals);
+}
