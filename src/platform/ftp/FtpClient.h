@@ -1,0 +1,172 @@
+#pragma once
+
+// A blocking FTP client (RFC 959 with SIZE from RFC 3659) on Qt sockets.
+//
+// Every operation sends its commands, then waits in a nested event loop until
+// the request has ended, so the application keeps processing its events
+// meanwhile. The request-done signal is emitted before the operation returns.
+// Data connections are active only: the client announces a listening socket
+// with PORT and the server connects back to it. Connect signals with direct
+// connections; several carry references that a slot may change.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QEventLoop;
+class QFile;
+class QIODevice;
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+
+// Kinds of request, as passed to requestDone.
+enum TFtpRequest {
+    ftpNone = 0,
+    ftpConnectAsync = 1,
+    ftpQuitAsync = 3,
+    ftpCwdAsync = 4,
+    ftpPwdAsync = 5,
+    ftpDirAsync = 7,
+    ftpGetAsync = 9,
+    ftpPutAsync = 12,
+    ftpAppendAsync = 14,
+    ftpSizeAsync = 18,
+    ftpMkdAsync = 20,
+    ftpDeleAsync = 22,
+    ftpRenAsync = 24,
+    ftpQuoteAsync = 26,
+    ftpCDupAsync = 34,
+};
+
+// How received listing data is handed to displayFile when DisplayFileFlag is set.
+enum TFtpDisplayFileMode { ftpLineByLine, ftpBinary };
+
+class TFtpClient : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TFtpClient(QObject *parent = nullptr);
+    ~TFtpClient() override;
+
+    // Session settings.
+    QString HostName;
+    quint16 Port = 21;
+    QString UserName;
+    QString PassWord;
+
+    // Request arguments, set before the operation that uses them.
+    QString HostDirName;
+    QString HostFileName;
+    QString LocalFileName;
+    QIODevice *LocalStream = nullptr;
+    TFtpDisplayFileMode DisplayFileMode = ftpLineByLine;
+    bool DisplayFileFlag = false;
+    // Passive mode is not supported; the client always uses PORT.
+    bool Passive = false;
+
+    // Results, read right after Pwd and Size.
+    QString ReplyDirectory;
+    qint64 ReplySize = 0;
+
+    // The code and text of the last final reply.
+    int lastReplyCode() const { return m_replyCode; }
+    QString lastReplyText() const { return m_replyText; }
+
+    // A control or data connection that stays silent this long ends the
+    // request as a failure.
+    int idleTimeoutMs() const { return m_idleTimeoutMs; }
+    void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+
+    bool connected() const;
+    bool busy() const { return m_request != ftpNone; }
+
+    // Operations; each returns true when the server accepted the request.
+    bool Connect();
+    bool Quit();
+    bool Cwd();
+    bool Pwd();
+    bool CDup();
+    bool Dir();
+    bool Get();
+    bool Put();
+    bool Append();
+    bool Size();
+    bool Mkd();
+    bool Dele();
+    bool Ren();
+    bool Quote();
+    // Closes the data connection of the running transfer at once.
+    void Abort();
+
+Q_SIGNALS:
+    void sessionConnected(int errCode);
+    void sessionClosed(int errCode);
+    void requestDone(TFtpRequest rqType, int errCode);
+    void display(QString &msg);
+    void error(QString &msg);
+    void bgException(const QString &message, bool &canClose);
+    // Before every block sent and every chunk received; count is the number
+    // of bytes moved so far. Setting abort ends the transfer.
+    void progress(qint64 count, bool &abort);
+    void displayFile(const QString &line);
+
+private:
+    enum class DataDirection { None, Receive, Send };
+    enum class Outcome { Pending, Success, Failure };
+
+    bool beginRequest(TFtpRequest request);
+    bool finishRequest(bool success, int errCode = 0);
+    bool runCommands(TFtpRequest request, const QStringList &commands);
+    bool runTransfer(TFtpRequest request, const QString &command, DataDirection direction);
+    bool sendCommand(const QString &line);
+    int waitForReply();
+    bool waitFor(const std::function<bool()> &done);
+    bool checkArgument(const QString &argument);
+    void reportError(const QString &message);
+    void note(const QString &text);
+    void show(const QString &text);
+
+    void onControlReadyRead();
+    void onControlDisconnected();
+    void onDataConnection();
+    void onDataReadyRead();
+    void onDataBytesWritten(qint64 bytes);
+    void onDataDisconnected();
+    void onIdleTimeout();
+    void pumpUpload();
+    void closeData();
+    void closeControl(int errCode);
+    void touch();
+    void deliverReceived(const QByteArray &chunk);
+
+    QTcpSocket *m_control = nullptr;
+    QTcpServer *m_listener = nullptr;
+    QPointer<QTcpSocket> m_data;
+    QTimer *m_idleTimer = nullptr;
+    QEventLoop *m_loop = nullptr;
+    int m_idleTimeoutMs = 120000;
+
+    TFtpRequest m_request = ftpNone;
+    bool m_sessionOpen = false;
+    bool m_failed = false;
+
+    QByteArray m_controlBuffer;
+    QString m_multiLineCode;
+    int m_replyCode = 0;
+    QString m_replyText;
+    bool m_replyReady = false;
+
+    DataDirection m_direction = DataDirection::None;
+    QIODevice *m_transferDevice = nullptr;
+    QFile *m_ownFile = nullptr;
+    qint64 m_transferCount = 0;
+    bool m_dataDone = false;
+    bool m_sourceDrained = false;
+    bool m_aborted = false;
+    QByteArray m_lineRest;
+};
