@@ -148,9 +148,11 @@ void TMAEditEx::SetValueFloat(double value) {
 
 bool TMAEditEx::SetText(const QString &text) {
     if (m_editType == etCurrency && !inputMask().isEmpty()) {
+        // An amount keeps its meaning: "4,5" is written as 4,50.
         const int comma = text.indexOf(',');
         if (comma >= 0 && comma <= currencyIntegerWidth)
-            writeCurrency(text.left(comma).trimmed(), text.mid(comma + 1), true);
+            writeCurrency(text.left(comma).trimmed(),
+                          text.mid(comma + 1).leftJustified(2, '0', true), true);
         else
             QLineEdit::setText(text);
     } else {

@@ -1,0 +1,358 @@
+#include "MAEditEx.h"
+#include "ui_EditFieldsForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+#include <memory>
+
+using Type = TMAEditEx::TEditExType;
+Q_DECLARE_METATYPE(TMAEditEx::TEditExType)
+
+// Three fields on a shown, active window: First, Second, Third in tab order.
+class EditFields : public QWidget {
+public:
+    EditFields() {
+        ui.setupUi(this);
+        fields = {ui.First, ui.Second, ui.Third};
+    }
+    Ui::EditFieldsForm ui;
+    QList<TMAEditEx *> fields;
+};
+
+class MAEditExTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<EditFields> form;
+    TMAEditEx *first() { return form->ui.First; }
+    TMAEditEx *second() { return form->ui.Second; }
+    TMAEditEx *third() { return form->ui.Third; }
+
+    // Puts a field into the given state without the entry selection.
+    void prepare(TMAEditEx *field, Type type, const QString &text, int cursor) {
+        field->setFocus(Qt::OtherFocusReason);
+        field->SetEditType(type);
+        field->SetText(text);
+        field->setCursorPosition(cursor);
+    }
+
+private Q_SLOTS:
+    void init() {
+        form = std::make_unique<EditFields>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() { form.reset(); }
+
+    void formDefinitionSetsProperties() {
+        QCOMPARE(first()->EditType(), TMAEditEx::etNumeric);
+        QCOMPARE(first()->Alignment(), TMAEditEx::taRightJustify);
+        QVERIFY(first()->alignment() & Qt::AlignRight);
+        QCOMPARE(first()->text(), QStringLiteral("1"));
+        QCOMPARE(second()->Alignment(), TMAEditEx::taCenter);
+        QVERIFY(second()->alignment() & Qt::AlignHCenter);
+        QCOMPARE(third()->EditType(), TMAEditEx::etPassword);
+        QVERIFY(!first()->AutoTab());
+        QVERIFY(first()->AutoUp());
+        QVERIFY(first()->AutoDown());
+    }
+
+    void typedCharacters_data() {
+        QTest::addColumn<Type>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("numeric minus at start") << TMAEditEx::etNumeric << "12" << 0 << "-"
+                                                << "-12";
+        QTest::newRow("numeric minus before minus") << TMAEditEx::etNumeric << "-5" << 0 << "-"
+                                                    << "--5";
+        QTest::newRow("numeric minus elsewhere") << TMAEditEx::etNumeric << "12" << 2 << "-"
+                                                 << "12";
+        QTest::newRow("numeric point comma letters") << TMAEditEx::etNumeric << "1" << 1 << ".,ab3"
+                                                     << "13";
+        QTest::newRow("float point becomes comma") << TMAEditEx::etFloat << "1" << 1 << ".5"
+                                                   << "1,5";
+        QTest::newRow("float second comma") << TMAEditEx::etFloat << "1" << 1 << ",5,2."
+                                            << "1,52";
+        QTest::newRow("float minus elsewhere") << TMAEditEx::etFloat << "1" << 1 << "-x"
+                                               << "1";
+        QTest::newRow("float minus at start") << TMAEditEx::etFloat << "1" << 0 << "-"
+                                              << "-1";
+        QTest::newRow("string takes all") << TMAEditEx::etString << "" << 0 << "192.168.0.1-x,"
+                                          << "192.168.0.1-x,";
+        QTest::newRow("password takes all") << TMAEditEx::etPassword << "" << 0 << "a.b-1"
+                                            << "a.b-1";
+    }
+
+    void typedCharacters() {
+        QFETCH(Type, type);
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        prepare(second(), type, text, cursor);
+        QTest::keyClicks(second(), typed);
+        QCOMPARE(second()->text(), expected);
+    }
+
+    void backspaceDeletesInEveryType_data() {
+        QTest::addColumn<Type>("type");
+        QTest::newRow("numeric") << TMAEditEx::etNumeric;
+        QTest::newRow("float") << TMAEditEx::etFloat;
+        QTest::newRow("string") << TMAEditEx::etString;
+    }
+
+    void backspaceDeletesInEveryType() {
+        QFETCH(Type, type);
+        prepare(second(), type, QStringLiteral("123"), 3);
+        QTest::keyClick(second(), Qt::Key_Backspace);
+        QCOMPARE(second()->text(), QStringLiteral("12"));
+    }
+
+    void clipboardShortcutsIgnoredInNumericField() {
+        QApplication::clipboard()->setText(QStringLiteral("abc"));
+        prepare(second(), TMAEditEx::etNumeric, QStringLiteral("1"), 1);
+        QTest::keyClick(second(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(second()->text(), QStringLiteral("1"));
+    }
+
+    void currencyCommaJumpsToDecimals() {
+        prepare(second(), TMAEditEx::etCurrency, QStringLiteral("12,34"), 0);
+        QTest::keyClick(second(), ',');
+        QCOMPARE(second()->displayText(), QStringLiteral("      12,34"));
+        QCOMPARE(second()->selectionStart(), 9);
+        QCOMPARE(second()->selectedText(), QStringLiteral("3"));
+        QTest::keyClicks(second(), "5.");
+        QCOMPARE(second()->text(), QStringLiteral("12,54"));
+    }
+
+    void currencyTextHasElevenCharacters() {
+        second()->SetEditType(TMAEditEx::etCurrency);
+        second()->SetValue(7);
+        QCOMPARE(second()->displayText(), QStringLiteral("       7,00"));
+        QCOMPARE(second()->text(), QStringLiteral("7,00"));
+        QCOMPARE(second()->ValueFloat(), 7.0);
+    }
+
+    void currencyEntryShowsEditFormAndExitDisplayForm() {
+        second()->SetEditType(TMAEditEx::etCurrency);
+        second()->SetText(QStringLiteral("42,5"));
+        second()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(second()->displayText(), QStringLiteral("42      ,50"));
+        QCOMPARE(second()->selectedText(), QStringLiteral("4"));
+        QTest::keyClicks(second(), "9");
+        third()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(second()->displayText(), QStringLiteral("      92,50"));
+        QCOMPARE(second()->Value(), 92);
+        QCOMPARE(second()->ValueFloat(), 92.5);
+    }
+
+    void trimFloatPadsSingleDecimal() {
+        prepare(second(), TMAEditEx::etCurrency, QStringLiteral("3,00"), 0);
+        second()->setSelection(9, 2);
+        QTest::keyClick(second(), '5');
+        QCOMPARE(second()->displayText(), QStringLiteral("       3,5 "));
+        second()->TrimFloat(true);
+        QCOMPARE(second()->displayText(), QStringLiteral("       3,05"));
+        QCOMPARE(second()->selectedText(), QStringLiteral("0"));
+    }
+
+    void passwordShowsStars() {
+        prepare(third(), TMAEditEx::etPassword, QString(), 0);
+        QTest::keyClicks(third(), "geheim");
+        QCOMPARE(third()->text(), QStringLiteral("geheim"));
+        QCOMPARE(third()->displayText(), QStringLiteral("******"));
+        third()->SetEditType(TMAEditEx::etString);
+        QCOMPARE(third()->displayText(), QStringLiteral("geheim"));
+    }
+
+    void keysMoveFocus_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("enter") << int(Qt::Key_Return) << 2;
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << 2;
+        QTest::newRow("down") << int(Qt::Key_Down) << 2;
+        QTest::newRow("up") << int(Qt::Key_Up) << 0;
+    }
+
+    void keysMoveFocus() {
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        second()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(second(), Qt::Key(key));
+        QVERIFY(second()->hasFocus()); // the move is posted
+        QTRY_VERIFY(form->fields.at(expected)->hasFocus());
+    }
+
+    void focusMoveSkipsDisabledField() {
+        second()->setEnabled(false);
+        first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(first(), Qt::Key_Down);
+        QTRY_VERIFY(third()->hasFocus());
+    }
+
+    void autoFlagsOffLeaveFocus() {
+        second()->setAutoDown(false);
+        second()->setAutoUp(false);
+        second()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(second(), Qt::Key_Down);
+        QTest::keyClick(second(), Qt::Key_Return);
+        QTest::keyClick(second(), Qt::Key_Up);
+        QCoreApplication::processEvents();
+        QVERIFY(second()->hasFocus());
+    }
+
+    void enterInNumericFieldInsertsNothing() {
+        prepare(first(), TMAEditEx::etNumeric, QStringLiteral("5"), 1);
+        QTest::keyClick(first(), Qt::Key_Return);
+        QTRY_VERIFY(second()->hasFocus());
+        QCOMPARE(first()->text(), QStringLiteral("5"));
+    }
+
+    void enteringSelectsFirstCharacter_data() {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("tab") << int(Qt::TabFocusReason);
+        QTest::newRow("other") << int(Qt::OtherFocusReason);
+    }
+
+    void enteringSelectsFirstCharacter() {
+        QFETCH(int, reason);
+        second()->SetText(QStringLiteral("abc"));
+        second()->setFocus(Qt::FocusReason(reason));
+        QCOMPARE(second()->selectedText(), QStringLiteral("a"));
+        QCOMPARE(second()->selectionStart(), 0);
+    }
+
+    void enteringByMouseSelectsFirstCharacter() {
+        second()->SetText(QStringLiteral("abcdef"));
+        QTest::mouseClick(second(), Qt::LeftButton, {}, second()->rect().center());
+        QTRY_COMPARE(second()->selectedText(), QStringLiteral("a"));
+    }
+
+    void enteringEmptyFieldSelectsNothing() {
+        second()->setFocus(Qt::TabFocusReason);
+        QVERIFY(!second()->hasSelectedText());
+        QCOMPARE(second()->cursorPosition(), 0);
+    }
+
+    void editTypeTransitions_data() {
+        QTest::addColumn<Type>("from");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Type>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("letters to numeric")
+            << TMAEditEx::etString << "abc" << TMAEditEx::etNumeric << "0";
+        QTest::newRow("digits and letters to numeric")
+            << TMAEditEx::etString << "12ab" << TMAEditEx::etNumeric << "12ab";
+        QTest::newRow("empty to currency")
+            << TMAEditEx::etString << "" << TMAEditEx::etCurrency << "0,00";
+        QTest::newRow("fraction to float")
+            << TMAEditEx::etString << "0,75" << TMAEditEx::etFloat << "0";
+        QTest::newRow("password to string")
+            << TMAEditEx::etPassword << "pw" << TMAEditEx::etString << "pw";
+    }
+
+    void editTypeTransitions() {
+        QFETCH(Type, from);
+        QFETCH(QString, text);
+        QFETCH(Type, to);
+        QFETCH(QString, expected);
+        second()->SetEditType(from);
+        second()->SetText(text);
+        second()->SetEditType(to);
+        QCOMPARE(second()->text(), expected);
+        QCOMPARE(second()->displayText().contains('*'), false);
+    }
+
+    void currencyMaskStaysAfterTypeChange() {
+        second()->SetEditType(TMAEditEx::etCurrency);
+        second()->SetEditType(TMAEditEx::etString);
+        QVERIFY(TMAEditEx::CurrencyMask.startsWith(second()->inputMask()));
+        QVERIFY(!second()->inputMask().isEmpty());
+    }
+
+    void setValueByType() {
+        second()->SetEditType(TMAEditEx::etNumeric);
+        second()->SetValueFloat(-2.7);
+        QCOMPARE(second()->Value(), -2);
+        QCOMPARE(second()->ValueFloat(), -2.7);
+        QCOMPARE(second()->text(), QStringLiteral("-2"));
+
+        third()->SetEditType(TMAEditEx::etFloat);
+        third()->SetValueFloat(-2.7);
+        QCOMPARE(third()->text(), QStringLiteral("-2,7"));
+
+        first()->SetEditType(TMAEditEx::etString);
+        first()->SetText(QStringLiteral("keep"));
+        first()->SetValue(7);
+        QCOMPARE(first()->text(), QStringLiteral("keep"));
+        QCOMPARE(first()->Value(), 0);
+        QCOMPARE(first()->ValueFloat(), 0.0);
+    }
+
+    void leavingFieldTakesValues_data() {
+        QTest::addColumn<Type>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<double>("valueFloat");
+        QTest::newRow("numeric") << TMAEditEx::etNumeric << "-42x" << -42 << -42.0;
+        QTest::newRow("empty numeric") << TMAEditEx::etNumeric << "" << 0 << 0.0;
+        QTest::newRow("float") << TMAEditEx::etFloat << "-3,25" << -3 << -3.25;
+        QTest::newRow("empty float") << TMAEditEx::etFloat << "" << 0 << 0.0;
+        QTest::newRow("string") << TMAEditEx::etString << "12" << 0 << 0.0;
+        QTest::newRow("password") << TMAEditEx::etPassword << "12" << 0 << 0.0;
+    }
+
+    void leavingFieldTakesValues() {
+        QFETCH(Type, type);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QFETCH(double, valueFloat);
+        second()->SetEditType(type);
+        second()->setFocus(Qt::TabFocusReason);
+        second()->QLineEdit::setText(text);
+        third()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(second()->Value(), value);
+        QCOMPARE(second()->ValueFloat(), valueFloat);
+    }
+
+    void unconvertibleFloatKeepsValues() {
+        second()->SetEditType(TMAEditEx::etFloat);
+        QVERIFY(second()->SetText(QStringLiteral("1,5")));
+        second()->setFocus(Qt::TabFocusReason);
+        second()->QLineEdit::setText(QStringLiteral("-"));
+        third()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(second()->ValueFloat(), 1.5);
+        QCOMPARE(second()->Value(), 1);
+        QVERIFY(!second()->SetText(QStringLiteral(",")));
+        QCOMPARE(second()->ValueFloat(), 1.5);
+    }
+
+    void autoTabWhenFull() {
+        second()->setAutoTab(true);
+        second()->setMaxLength(5);
+        second()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(second(), "1234");
+        QCoreApplication::processEvents();
+        QVERIFY(second()->hasFocus());
+        QTest::keyClick(second(), '5');
+        QTRY_VERIFY(third()->hasFocus());
+    }
+
+    void autoTabWithoutLimitStays() {
+        second()->setAutoTab(true);
+        second()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(second(), "12345");
+        QCoreApplication::processEvents();
+        QVERIFY(second()->hasFocus());
+    }
+};
+
+QTEST_MAIN(MAEditExTest)
+#include "test_widgets_maeditex.moc"
