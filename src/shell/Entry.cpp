@@ -15,6 +15,14 @@
 
 namespace {
 
+template <typename Window>
+void destroyWindow(Window *&window) {
+    delete window;
+    window = nullptr;
+}
+
+} // namespace
+
 void createWindows() {
     Form1 = new TForm1;
     SucheIPDlg = new TSucheIPDlg(Form1);
@@ -25,12 +33,6 @@ void createWindows() {
     AttributeDlg = new TAttributeDlg(Form1);
     SplittingDlg = new TSplittingDlg(Form1);
     UploadTSDlg = new TUploadTSDlg(Form1);
-}
-
-template <typename Window>
-void destroyWindow(Window *&window) {
-    delete window;
-    window = nullptr;
 }
 
 // The dialogs go first, so the main window's destroy handler runs after them
@@ -46,8 +48,6 @@ void destroyWindows() {
     destroyWindow(SucheIPDlg);
     destroyWindow(Form1);
 }
-
-} // namespace
 
 int runTavrel(int argc, char **argv) {
     std::unique_ptr<TApplication> application;

@@ -4,3 +4,9 @@
 // each once and in a fixed order, runs the message loop and tears the windows
 // down in reverse order. Returns the process exit code.
 int runTavrel(int argc, char **argv);
+
+// The windows of the program, created once in their fixed order and destroyed
+// in reverse order (the dialogs before the main window). Tests use these with
+// an application of their own.
+void createWindows();
+void destroyWindows();
