@@ -235,6 +235,11 @@ TLsDirTreeCombo28::TLsDirTreeCombo28(QWidget *parent)
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The chosen folder stays marked while the tree has no focus.
+    QPalette palette = m_tree->palette();
+    for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    m_tree->setPalette(palette);
     connect(m_tree, &QAbstractItemView::clicked, this, &TLsDirTreeCombo28::pickIndex);
     connect(m_tree, &QAbstractItemView::activated, this, &TLsDirTreeCombo28::pickIndex);
 }

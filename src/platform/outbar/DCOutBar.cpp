@@ -1,6 +1,7 @@
 #include "DCOutBar.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
@@ -52,9 +53,7 @@ void TDCOutBarVertListView::resizeEvent(QResizeEvent *event) {
     QListWidget::resizeEvent(event);
 }
 
-TDCOutBar::TDCOutBar(QWidget *parent) : QToolBox(parent) {
-    connect(this, &QToolBox::currentChanged, this, [this](int index) { connectGroupList(index); });
-}
+TDCOutBar::TDCOutBar(QWidget *parent) : QToolBox(parent) {}
 
 int TDCOutBar::ActiveGroupIndex() const {
     return currentIndex();
@@ -73,18 +72,15 @@ TDCOutBarVertListView *TDCOutBar::groupList(int index) const {
 
 void TDCOutBar::itemInserted(int index) {
     QToolBox::itemInserted(index);
-    connectGroupList(index);
+    // A page may get its list only after being added, so look once more later.
+    QPointer<QWidget> page = widget(index);
+    connectGroupList(page);
+    QMetaObject::invokeMethod(
+        this, [this, page] { connectGroupList(page); }, Qt::QueuedConnection);
 }
 
-void TDCOutBar::showEvent(QShowEvent *event) {
-    // Pages may receive their lists after being added; pick those up too.
-    for (int i = 0; i < count(); ++i)
-        connectGroupList(i);
-    QToolBox::showEvent(event);
-}
-
-void TDCOutBar::connectGroupList(int index) {
-    TDCOutBarVertListView *list = groupList(index);
+void TDCOutBar::connectGroupList(QWidget *page) {
+    auto *list = page ? page->findChild<TDCOutBarVertListView *>() : nullptr;
     if (!list)
         return;
     connect(list, &QListWidget::itemClicked, this, &TDCOutBar::emitButtonClick,

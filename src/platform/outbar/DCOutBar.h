@@ -16,7 +16,7 @@ protected:
 };
 
 // Navigation bar: each page is a group holding one TDCOutBarVertListView.
-// Changing the open group emits currentChanged (the bar's change event).
+// Opening another group emits currentChanged, the bar's change event.
 class TDCOutBar : public QToolBox {
     Q_OBJECT
 public:
@@ -34,10 +34,9 @@ Q_SIGNALS:
 
 protected:
     void itemInserted(int index) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void connectGroupList(int index);
+    void connectGroupList(QWidget *page);
     void emitButtonClick(QListWidgetItem *item);
 };
 

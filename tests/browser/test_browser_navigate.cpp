@@ -1,0 +1,129 @@
+#include "CppWebBrowser.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+namespace {
+
+// Serves "/one" and "/two" as tiny titled pages, anything else as 404, on 127.0.0.1 only.
+class PageServer : public QTcpServer {
+public:
+    PageServer() { connect(this, &QTcpServer::newConnection, this, &PageServer::acceptAll); }
+
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+    int pageRequests = 0;
+
+private:
+    void acceptAll() {
+        while (QTcpSocket *socket = nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void answer(QTcpSocket *socket) {
+        const QByteArray request = socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        const QByteArray path = request.split(' ').value(1);
+        QByteArray status = "200 OK";
+        QByteArray body;
+        if (path == "/one" || path == "/two") {
+            ++pageRequests;
+            body =
+                "<html><head><title>Page " + path.mid(1) + "</title></head><body>box</body></html>";
+        } else {
+            status = "404 Not Found";
+        }
+        socket->write("HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+};
+
+const int pageTimeout = 30000;
+
+} // namespace
+
+class BrowserTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addressMapping_data();
+    void addressMapping();
+    void historyCallsBeforeNavigationDoNothing();
+    void sandboxIsDisabledOnlyForRoot();
+    void navigatesAndMovesThroughHistory();
+};
+
+void BrowserTest::addressMapping_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QUrl>("url");
+    QTest::newRow("bare address") << "192.168.0.5" << QUrl("http://192.168.0.5");
+    QTest::newRow("host name") << "dreambox" << QUrl("http://dreambox");
+    QTest::newRow("address with port and path")
+        << "192.168.0.5:8080/cgi-bin/status" << QUrl("http://192.168.0.5:8080/cgi-bin/status");
+    QTest::newRow("blanks around") << " 10.0.0.2 " << QUrl("http://10.0.0.2");
+    QTest::newRow("http given") << "http://10.0.0.2/x" << QUrl("http://10.0.0.2/x");
+    QTest::newRow("https given") << "https://box.local" << QUrl("https://box.local");
+    QTest::newRow("empty") << "" << QUrl();
+    QTest::newRow("blank") << "   " << QUrl();
+}
+
+void BrowserTest::addressMapping() {
+    QFETCH(QString, address);
+    QFETCH(QUrl, url);
+    QCOMPARE(TCppWebBrowser::urlFromAddress(address), url);
+}
+
+void BrowserTest::historyCallsBeforeNavigationDoNothing() {
+    TCppWebBrowser browser;
+    browser.GoBack();
+    browser.GoForward();
+    browser.Refresh();
+    QVERIFY(browser.view() == nullptr);
+}
+
+void BrowserTest::sandboxIsDisabledOnlyForRoot() {
+    const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray inherited = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    prepareWebEngineSandbox();
+    const bool disabled = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+    if (wasSet)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", inherited);
+    QCOMPARE(disabled, geteuid() == 0);
+}
+
+void BrowserTest::navigatesAndMovesThroughHistory() {
+    PageServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    TCppWebBrowser browser;
+    browser.resize(400, 300);
+    browser.show();
+
+    browser.Navigate2(server.address() + "/one");
+    QVERIFY(browser.view() != nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page one"), pageTimeout);
+    QCOMPARE(browser.view()->url(), QUrl("http://" + server.address() + "/one"));
+
+    browser.Navigate2("http://" + server.address() + "/two");
+    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page two"), pageTimeout);
+
+    browser.GoBack();
+    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page one"), pageTimeout);
+    browser.GoForward();
+    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page two"), pageTimeout);
+
+    const int before = server.pageRequests;
+    browser.Refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(server.pageRequests > before, pageTimeout);
+    server.close();
+}
+
+QTEST_MAIN(BrowserTest)
+#include "test_browser_navigate.moc"
