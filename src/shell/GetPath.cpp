@@ -1,0 +1,47 @@
+#include "GetPath.h"
+
+#include <QFileSystemModel>
+#include <QPalette>
+
+TGetPathDlg *GetPathDlg = nullptr;
+
+TGetPathDlg::TGetPathDlg(QWidget *owner) : QDialog(owner) {
+    setupUi(this);
+    setFixedSize(size());
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Folders only, read lazily as the user unfolds them.
+    m_folders = new QFileSystemModel(this);
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_folders->setRootPath(QStringLiteral("/"));
+    DirTree->setModel(m_folders);
+    for (int column = 1; column < m_folders->columnCount(); ++column)
+        DirTree->hideColumn(column);
+
+    // The chosen folder stays marked while the buttons have the focus.
+    QPalette palette = DirTree->palette();
+    palette.setBrush(QPalette::Inactive, QPalette::Highlight,
+                     palette.brush(QPalette::Active, QPalette::Highlight));
+    palette.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.brush(QPalette::Active, QPalette::HighlightedText));
+    DirTree->setPalette(palette);
+
+    // Only a choice of the user counts: the view merely moving its current
+    // item (as it does when it first takes the focus) selects nothing.
+    DirTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(DirTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!selected.indexes().isEmpty())
+                    DirTreeClick(selected.indexes().first());
+            });
+}
+
+int TGetPathDlg::ShowModal() {
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+void TGetPathDlg::DirTreeClick(const QModelIndex &index) {
+    if (index.isValid())
+        m_selectedPath = m_folders->filePath(index);
+}
