@@ -37,7 +37,7 @@ private Q_SLOTS:
     void groupIndexChangesOnlyForAnotherEnabledGroup();
     void clickOnItemReportsIndexAndCaption();
     void listAddedAfterThePageStillReportsClicks();
-    void selectedItemIsDrawnSunkNotHighlighted();
+    void itemsAreFullWidthAndSelectionIsDrawnSunk();
     void groupBarIndexAndCaptionStrip();
     void borderedPanelCaptionAndBorder();
 };
@@ -99,7 +99,7 @@ void OutBarTest::listAddedAfterThePageStillReportsClicks() {
     QCOMPARE(clicks.at(0).at(1).toString(), QString("Update Flash-Image"));
 }
 
-void OutBarTest::selectedItemIsDrawnSunkNotHighlighted() {
+void OutBarTest::itemsAreFullWidthAndSelectionIsDrawnSunk() {
     TDCOutBarVertListView list;
     QVERIFY(list.iconSize().width() >= 32);
     QCOMPARE(list.selectionMode(), QAbstractItemView::SingleSelection);
@@ -113,6 +113,8 @@ void OutBarTest::selectedItemIsDrawnSunkNotHighlighted() {
     item->setSelected(true);
     const QImage after = list.grab().toImage();
 
+    // Each item is a button as wide as the list.
+    QVERIFY(list.visualItemRect(item).width() >= list.viewport()->width() - 2 * list.spacing());
     QVERIFY(before != after);
     QVERIFY(!containsColour(after, list.palette().color(QPalette::Highlight)));
     const QRect frame = list.visualItemRect(item).adjusted(1, 1, -1, -1);

@@ -240,6 +240,11 @@ TLsDirTreeCombo28::TLsDirTreeCombo28(QWidget *parent)
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
     m_tree->setPalette(palette);
+    // Folders are read in the background: keep the selected one in sight as its parents arrive.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (m_popup->isVisible())
+            m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
     connect(m_tree, &QAbstractItemView::clicked, this, &TLsDirTreeCombo28::pickIndex);
     connect(m_tree, &QAbstractItemView::activated, this, &TLsDirTreeCombo28::pickIndex);
 }

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QStyledItemDelegate>
 #include <qdrawutil.h>
 
@@ -12,26 +11,46 @@ const int iconExtent = 32;
 const char captionProperty[] = "tavrelGroupCaption";
 const char captionHeightProperty[] = "tavrelGroupCaptionHeight";
 
-// Paints the selected item as a sunken button instead of a highlight.
-class SunkenSelectionDelegate : public QStyledItemDelegate {
+// Lays each item out as a button as wide as the list, icon above the centred
+// caption, and paints the selected one sunk instead of highlighted.
+class ButtonItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index) + QSize(0, 2 * itemPadding);
+        if (auto *list = qobject_cast<const QListView *>(option.widget))
+            size.setWidth(qMax(size.width(), list->viewport()->width() - 2 * list->spacing()));
+        return size;
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
         QStyleOptionViewItem plain(option);
         const bool selected = option.state & QStyle::State_Selected;
         plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        plain.rect.adjust(0, itemPadding, 0, -itemPadding);
         QStyledItemDelegate::paint(painter, plain, index);
         if (selected)
             qDrawShadePanel(painter, option.rect.adjusted(1, 1, -1, -1), option.palette, true, 1);
     }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Top;
+        option->decorationAlignment = Qt::AlignHCenter;
+        option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    }
+
+private:
+    static const int itemPadding = 4;
 };
 
 } // namespace
 
 TDCOutBarVertListView::TDCOutBarVertListView(QWidget *parent) : QListWidget(parent) {
-    setViewMode(QListView::IconMode);
+    setViewMode(QListView::ListMode);
     setFlow(QListView::TopToBottom);
     setWrapping(false);
     setMovement(QListView::Static);
@@ -43,14 +62,7 @@ TDCOutBarVertListView::TDCOutBarVertListView(QWidget *parent) : QListWidget(pare
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setIconSize(QSize(iconExtent, iconExtent));
     setSpacing(4);
-    setItemDelegate(new SunkenSelectionDelegate(this));
-}
-
-void TDCOutBarVertListView::resizeEvent(QResizeEvent *event) {
-    // One item per row, spanning the width, so icon and caption sit centred.
-    const int width = viewport()->width() - 2 * spacing();
-    setGridSize(QSize(qMax(width, iconExtent), iconExtent + 2 * fontMetrics().height() + 8));
-    QListWidget::resizeEvent(event);
+    setItemDelegate(new ButtonItemDelegate(this));
 }
 
 TDCOutBar::TDCOutBar(QWidget *parent) : QToolBox(parent) {}

@@ -10,9 +10,6 @@ class TDCOutBarVertListView : public QListWidget {
     Q_OBJECT
 public:
     explicit TDCOutBarVertListView(QWidget *parent = nullptr);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 };
 
 // Navigation bar: each page is a group holding one TDCOutBarVertListView.
