@@ -240,6 +240,25 @@ private Q_SLOTS:
         QCOMPARE(watcher.first.caption, QStringLiteral("test_shell_dialogs"));
     }
 
+    void throwingClickHandlerLeavesButtonUsable() {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("Reload"), &window);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&clicks] {
+            ++clicks;
+            throw std::runtime_error("HTTP request failed");
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        BoxWatcher watcher;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(watcher.count, 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(watcher.count, 2);
+        QCOMPARE(clicks, 2);
+        QVERIFY(!button->isDown());
+    }
+
     void abortInEventLoopShowsNothing() {
         BoxWatcher watcher;
         QTimer::singleShot(0, [] { throw EAbort(); });
