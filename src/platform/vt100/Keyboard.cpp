@@ -1,0 +1,78 @@
+#include "Keyboard.h"
+
+namespace vt100 {
+
+std::string keySequence(Key key, bool applicationCursorKeys) {
+    const std::string cursorIntro = applicationCursorKeys ? "\x1bO" : "\x1b[";
+    switch (key) {
+    case Key::Up:
+        return cursorIntro + "A";
+    case Key::Down:
+        return cursorIntro + "B";
+    case Key::Right:
+        return cursorIntro + "C";
+    case Key::Left:
+        return cursorIntro + "D";
+    case Key::Home:
+        return "\x1b[1~";
+    case Key::Insert:
+        return "\x1b[2~";
+    case Key::Delete:
+        return "\x1b[3~";
+    case Key::End:
+        return "\x1b[4~";
+    case Key::PageUp:
+        return "\x1b[5~";
+    case Key::PageDown:
+        return "\x1b[6~";
+    case Key::Enter:
+        return "\r";
+    case Key::Backspace:
+        return "\x7f";
+    case Key::Tab:
+        return "\t";
+    case Key::BackTab:
+        return "\x1b[Z";
+    case Key::Escape:
+        return "\x1b";
+    case Key::F1:
+        return "\x1bOP";
+    case Key::F2:
+        return "\x1bOQ";
+    case Key::F3:
+        return "\x1bOR";
+    case Key::F4:
+        return "\x1bOS";
+    case Key::F5:
+        return "\x1b[15~";
+    case Key::F6:
+        return "\x1b[17~";
+    case Key::F7:
+        return "\x1b[18~";
+    case Key::F8:
+        return "\x1b[19~";
+    case Key::F9:
+        return "\x1b[20~";
+    case Key::F10:
+        return "\x1b[21~";
+    case Key::F11:
+        return "\x1b[23~";
+    case Key::F12:
+        return "\x1b[24~";
+    }
+    return {};
+}
+
+int controlCode(char ch) {
+    if (ch >= 'a' && ch <= 'z')
+        return ch - 'a' + 1;
+    if (ch >= '@' && ch <= '_')
+        return ch - '@';
+    if (ch == ' ')
+        return 0;
+    if (ch == '?')
+        return 0x7f;
+    return -1;
+}
+
+} // namespace vt100
