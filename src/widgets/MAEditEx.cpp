@@ -1,7 +1,8 @@
 #include "MAEditEx.h"
 
+#include <QApplication>
 #include <QFocusEvent>
-#include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QProxyStyle>
@@ -219,8 +220,8 @@ void TMAEditEx::keyPressEvent(QKeyEvent *event) {
 void TMAEditEx::keyReleaseEvent(QKeyEvent *event) {
     // Without a length limit every release would count as "full".
     if (m_autoTab && maxLength() < unlimitedLength && selectionStartOrCursor() >= maxLength()) {
-        QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab,
-                                                        QGuiApplication::keyboardModifiers()));
+        QCoreApplication::postEvent(
+            this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, QApplication::keyboardModifiers()));
         event->accept();
         return;
     }
@@ -229,8 +230,8 @@ void TMAEditEx::keyReleaseEvent(QKeyEvent *event) {
 
 void TMAEditEx::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
-    // A popup closing or the window being reactivated is no entry.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    // A closing popup or the window becoming active again is no new entry.
+    if (event->reason() == Qt::PopupFocusReason || m_entered)
         return;
     enterField();
     // The click that gave the focus positions the caret after this event.
@@ -242,9 +243,18 @@ void TMAEditEx::focusInEvent(QFocusEvent *event) {
 }
 
 void TMAEditEx::focusOutEvent(QFocusEvent *event) {
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    if (event->reason() == Qt::ActiveWindowFocusReason)
+        leaveWhenFocusReturnsElsewhere();
+    else if (event->reason() != Qt::PopupFocusReason)
         leaveField();
     QLineEdit::focusOutEvent(event);
+}
+
+void TMAEditEx::hideEvent(QHideEvent *event) {
+    // Closing the window ends the entry; minimising it does not.
+    if (m_entered && !event->spontaneous())
+        leaveField();
+    QLineEdit::hideEvent(event);
 }
 
 bool TMAEditEx::isFiltered() const {
@@ -292,12 +302,30 @@ void TMAEditEx::moveFocus(bool next) {
 }
 
 void TMAEditEx::enterField() {
+    m_entered = true;
     setSelection(0, 1);
     if (m_editType == etCurrency)
         TrimFloat(false);
 }
 
+// Another window took the focus: the field stays entered unless the focus
+// comes back to its window on another control.
+void TMAEditEx::leaveWhenFocusReturnsElsewhere() {
+    if (m_returnWatch)
+        return;
+    m_returnWatch =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            if (!now || now->window() != window())
+                return;
+            if (now != this && m_entered)
+                leaveField();
+            disconnect(m_returnWatch);
+        });
+}
+
 void TMAEditEx::leaveField() {
+    m_entered = false;
+    disconnect(m_returnWatch);
     if (m_editType == etCurrency) {
         TrimFloat(true);
         setCursorPosition(0);

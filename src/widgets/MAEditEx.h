@@ -67,6 +67,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     bool isFiltered() const;
@@ -75,6 +76,7 @@ private:
     void moveFocus(bool next);
     void enterField();
     void leaveField();
+    void leaveWhenFocusReturnsElsewhere();
     void showValue();
     bool takeValuesFromText();
     void clearValues();
@@ -90,4 +92,6 @@ private:
     TAlignment m_alignment = taLeftJustify;
     TEditExType m_editType = etString;
     QStyle *m_starStyle = nullptr;
+    bool m_entered = false;
+    QMetaObject::Connection m_returnWatch;
 };

@@ -241,6 +241,48 @@ private Q_SLOTS:
         QCOMPARE(second()->cursorPosition(), 0);
     }
 
+    void returningToWindowIsNoNewEntry() {
+        second()->SetText(QStringLiteral("abc"));
+        second()->setFocus(Qt::TabFocusReason);
+        second()->setCursorPosition(3);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(second()->hasFocus());
+        QVERIFY(!second()->hasSelectedText());
+        QCOMPARE(second()->cursorPosition(), 3);
+    }
+
+    void focusMovedWhileInactiveLeavesField() {
+        second()->SetEditType(TMAEditEx::etNumeric);
+        second()->setFocus(Qt::TabFocusReason);
+        second()->QLineEdit::setText(QStringLiteral("42"));
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(second()->Value(), 0);
+        third()->setFocus(Qt::MouseFocusReason);
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(third()->hasFocus());
+        QCOMPARE(second()->Value(), 42);
+    }
+
+    void showingWindowAgainEntersFieldAgain() {
+        second()->SetText(QStringLiteral("abc"));
+        second()->setFocus(Qt::TabFocusReason);
+        second()->setCursorPosition(3);
+        form->hide();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_COMPARE(second()->selectedText(), QStringLiteral("a"));
+    }
+
     void editTypeTransitions_data() {
         QTest::addColumn<Type>("from");
         QTest::addColumn<QString>("text");
