@@ -10,12 +10,15 @@
 // connections; several carry references that a slot may change.
 
 #include <QByteArray>
-#include <QHostAddress>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 class QEventLoop;
 class QFile;
@@ -116,57 +119,77 @@ Q_SIGNALS:
     void displayFile(const QString &line);
 
 private:
-    enum class DataDirection { None, Receive, Send };
-    enum class Outcome { Pending, Success, Failure };
+    using ReplyHandler = std::function<void(int code, const QString &text)>;
 
     bool beginRequest(TFtpRequest request);
-    bool finishRequest(bool success, int errCode = 0);
-    bool runCommands(TFtpRequest request, const QStringList &commands);
-    bool runTransfer(TFtpRequest request, const QString &command, DataDirection direction);
-    bool sendCommand(const QString &line);
-    int waitForReply();
-    bool waitFor(const std::function<bool()> &done);
-    bool checkArgument(const QString &argument);
+    bool waitForRequest();
+    void waitForRunningRequest();
+    void waitUntil(const std::function<bool()> &done);
+    void wake();
+    void finishRequest(bool success, int errCode);
+    void deliverRequestDone(TFtpRequest request, quint64 serial, bool success, int errCode);
+
+    bool startSimple(TFtpRequest request, const QString &command,
+                     const std::function<bool(int code, const QString &text)> &accept);
+    bool startTransfer(TFtpRequest request, const QString &command);
+    bool openTransferDevice(TFtpRequest request);
+    void sendCommand(const QString &line, const ReplyHandler &onReply);
+    bool argumentsValid(std::initializer_list<QString> arguments);
+    bool refusedWhileConnected(TFtpRequest request);
+
     void reportError(const QString &message);
     void note(const QString &text);
     void show(const QString &text);
+    bool emitProgress(qint64 count);
+    void guarded(const std::function<void()> &handler);
 
+    void onControlConnected();
     void onControlReadyRead();
     void onControlDisconnected();
+    void onControlError();
+    void handleReplyLine(const QString &line);
     void onDataConnection();
     void onDataReadyRead();
-    void onDataBytesWritten(qint64 bytes);
     void onDataDisconnected();
     void onIdleTimeout();
     void pumpUpload();
+    void abortData();
+    void failTransfer();
     void closeData();
-    void closeControl(int errCode);
+    void checkTransferDone();
+    void deliverReceived(const char *data, qint64 size);
     void touch();
-    void deliverReceived(const QByteArray &chunk);
 
     QTcpSocket *m_control = nullptr;
     QTcpServer *m_listener = nullptr;
     QPointer<QTcpSocket> m_data;
     QTimer *m_idleTimer = nullptr;
-    QEventLoop *m_loop = nullptr;
+    QList<QEventLoop *> m_loops;
     int m_idleTimeoutMs = 120000;
 
     TFtpRequest m_request = ftpNone;
+    bool m_requestFinished = false;
+    quint64 m_requestSerial = 0;
+    quint64 m_doneSerial = 0;
+    QHash<quint64, bool> m_succeeded;
     bool m_sessionOpen = false;
-    bool m_failed = false;
 
     QByteArray m_controlBuffer;
-    QString m_multiLineCode;
+    int m_multiLineCode = 0;
     int m_replyCode = 0;
     QString m_replyText;
-    bool m_replyReady = false;
+    ReplyHandler m_onReply;
 
-    DataDirection m_direction = DataDirection::None;
+    bool m_sending = false;
     QIODevice *m_transferDevice = nullptr;
     QFile *m_ownFile = nullptr;
     qint64 m_transferCount = 0;
+    int m_transferReply = 0;
+    bool m_transferStarted = false;
     bool m_dataDone = false;
     bool m_sourceDrained = false;
     bool m_aborted = false;
+    bool m_localFailure = false;
+    QElapsedTimer m_activity;
     QByteArray m_lineRest;
 };

@@ -1,0 +1,503 @@
+#include "FtpClient.h"
+#include "FtpTestServer.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+// Records every signal of a client as one text line, in order.
+struct EventLog {
+    QStringList lines;
+    QStringList errors;
+
+    explicit EventLog(TFtpClient &ftp) {
+        QObject::connect(&ftp, &TFtpClient::display, [this](QString &msg) { lines << msg; });
+        QObject::connect(&ftp, &TFtpClient::error, [this](QString &msg) {
+            errors << msg;
+            lines << QStringLiteral("error: ") + msg;
+        });
+        QObject::connect(&ftp, &TFtpClient::sessionConnected,
+                         [this](int) { lines << QStringLiteral("sessionConnected"); });
+        QObject::connect(&ftp, &TFtpClient::sessionClosed,
+                         [this](int) { lines << QStringLiteral("sessionClosed"); });
+        QObject::connect(&ftp, &TFtpClient::requestDone, [this](TFtpRequest rq, int code) {
+            lines << QStringLiteral("done %1 %2").arg(int(rq)).arg(code);
+        });
+    }
+
+    ~EventLog() {
+        if (qEnvironmentVariableIsSet("FTP_TEST_VERBOSE"))
+            qInfo().noquote() << lines.join(QLatin1Char('\n'));
+    }
+
+    int indexOf(const QString &prefix) const {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith(prefix))
+                return i;
+        }
+        return -1;
+    }
+    bool contains(const QString &text) const {
+        return lines.join(QLatin1Char('\n')).contains(text);
+    }
+};
+
+QByteArray fileHash(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return hash.result();
+}
+
+bool writeFile(const QString &path, const QByteArray &data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray patterned(qint64 size) {
+    QByteArray data(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        data[i] = char((i * 7 + i / 251) & 0xff);
+    return data;
+}
+
+// A control connection under the test's own control, for server behaviour
+// that a real server does not show on demand.
+class ScriptedServer : public QObject {
+public:
+    // Answers one command line; returns the reply lines to send.
+    std::function<QByteArray(const QByteArray &command)> answer;
+    QByteArray greeting = "220 ready\r\n";
+    QTcpSocket *control = nullptr;
+
+    ScriptedServer() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            control = m_server.nextPendingConnection();
+            control->write(greeting);
+            connect(control, &QTcpSocket::readyRead, this, [this] {
+                while (control->canReadLine()) {
+                    const QByteArray line = control->readLine().trimmed();
+                    if (answer)
+                        control->write(answer(line));
+                }
+            });
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class FtpClientTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FtpTestServer> m_server;
+
+    void prepare(TFtpClient &ftp) {
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = m_server->port();
+        ftp.UserName = QString::fromLatin1(FtpTestServer::User);
+        ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
+        ftp.setIdleTimeoutMs(10000);
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_server = std::make_unique<FtpTestServer>();
+        QVERIFY(m_server->running());
+    }
+    void cleanup() { m_server.reset(); }
+
+    void connectsWithGreetingBeforeLogin() {
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QVERIFY(ftp.connected());
+        const int greeting = log.indexOf(QStringLiteral("< 220"));
+        const int connected = log.indexOf(QStringLiteral("sessionConnected"));
+        const int user = log.indexOf(QStringLiteral("> USER tester"));
+        const int done = log.indexOf(QStringLiteral("done %1 0").arg(ftpConnectAsync));
+        QVERIFY(greeting >= 0);
+        QVERIFY(greeting < connected);
+        QVERIFY(connected < user);
+        QVERIFY(user < done);
+        QVERIFY(log.indexOf(QStringLiteral("< 230")) >= 0);
+        QVERIFY(!log.contains(QString::fromLatin1(FtpTestServer::Password)));
+
+        QVERIFY(!ftp.Connect());
+        QCOMPARE(log.errors, QStringList{QStringLiteral("FTP component already connected")});
+
+        QSignalSpy closed(&ftp, &TFtpClient::sessionClosed);
+        QVERIFY(ftp.Quit());
+        QVERIFY(closed.count() == 1 || closed.wait(5000));
+        QVERIFY(!ftp.connected());
+    }
+
+    void wrongPasswordIsRefusedAndNeverLogged() {
+        TFtpClient ftp;
+        prepare(ftp);
+        ftp.PassWord = QStringLiteral("Wr0ngPassw0rd");
+        EventLog log(ftp);
+        QVERIFY(!ftp.Connect());
+        QVERIFY(log.indexOf(QStringLiteral("sessionConnected")) >= 0);
+        QVERIFY(log.indexOf(QStringLiteral("< 530")) >= 0);
+        QVERIFY(log.indexOf(QStringLiteral("done %1 530").arg(ftpConnectAsync)) >= 0);
+        QVERIFY(log.indexOf(QStringLiteral("> PASS ")) >= 0);
+        QVERIFY(!log.contains(QStringLiteral("Wr0ngPassw0rd")));
+    }
+
+    void refusedConnectionEndsTheRequest() {
+        TFtpClient ftp;
+        prepare(ftp);
+        const quint16 port = m_server->port();
+        m_server->stop();
+        ftp.Port = port;
+        EventLog log(ftp);
+        QVERIFY(!ftp.Connect());
+        QVERIFY(log.indexOf(QStringLiteral("sessionConnected")) < 0);
+        QVERIFY(log.indexOf(QStringLiteral("sessionClosed")) < 0);
+        QVERIFY(log.indexOf(QStringLiteral("done %1").arg(ftpConnectAsync)) >= 0);
+    }
+
+    void cwdIntoMissingFolderThenPwdFromRequestDone() {
+        QDir(m_server->root()).mkpath(QStringLiteral("movie/old"));
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+
+        // A folder change is followed by PWD from the request-done handler,
+        // which the client must accept while the Cwd call is still on the stack.
+        QStringList folders;
+        QObject::connect(&ftp, &TFtpClient::requestDone, [&](TFtpRequest rq, int) {
+            if (rq != ftpCwdAsync && rq != ftpCDupAsync)
+                return;
+            QVERIFY(ftp.Pwd());
+            folders << ftp.ReplyDirectory;
+        });
+        ftp.HostDirName = QStringLiteral("missing");
+        QVERIFY(!ftp.Cwd());
+        QVERIFY(log.indexOf(QStringLiteral("< 550")) >= 0);
+        QVERIFY(log.indexOf(QStringLiteral("done %1 550").arg(ftpCwdAsync)) >= 0);
+        ftp.HostDirName = QStringLiteral("movie/old");
+        QVERIFY(ftp.Cwd());
+        QVERIFY(ftp.CDup());
+        QCOMPARE(folders, (QStringList{QStringLiteral("/"), QStringLiteral("/movie/old"),
+                                       QStringLiteral("/movie")}));
+        QVERIFY(log.errors.isEmpty());
+
+        ftp.HostDirName.clear();
+        QVERIFY(!ftp.Cwd());
+        QCOMPARE(log.errors.size(), 1);
+    }
+
+    void fileOperations() {
+        const QByteArray content = patterned(100000);
+        const QString local = m_server->path(QStringLiteral("../upload.bin"));
+        QVERIFY(writeFile(local, content));
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+
+        ftp.HostFileName = QStringLiteral("box");
+        QVERIFY(ftp.Mkd());
+        ftp.LocalFileName = local;
+        ftp.HostFileName = QStringLiteral("box/a.bin");
+        QVERIFY(ftp.Put());
+        QCOMPARE(fileHash(m_server->path(QStringLiteral("box/a.bin"))), fileHash(local));
+        QVERIFY(ftp.Append());
+        QCOMPARE(QFileInfo(m_server->path(QStringLiteral("box/a.bin"))).size(), 2 * content.size());
+        QVERIFY(ftp.Size());
+        QCOMPARE(ftp.ReplySize, 2 * qint64(content.size()));
+
+        ftp.HostFileName = QStringLiteral("box/a.bin");
+        ftp.LocalFileName = QStringLiteral("box/b.bin");
+        QVERIFY(ftp.Ren());
+        ftp.LocalFileName = QStringLiteral("NOOP");
+        QVERIFY(ftp.Quote());
+
+        QBuffer listing;
+        listing.open(QIODevice::ReadWrite);
+        ftp.LocalFileName.clear();
+        ftp.LocalStream = &listing;
+        ftp.HostFileName = QStringLiteral("box");
+        QVERIFY(ftp.Dir());
+        QVERIFY(listing.data().contains(" b.bin\r\n"));
+        QVERIFY(log.indexOf(QStringLiteral("> LIST box")) >= 0);
+        QVERIFY(log.indexOf(QStringLiteral("> PORT 127,0,0,1,")) >= 0);
+
+        ftp.LocalStream = nullptr;
+        ftp.HostFileName = QStringLiteral("box/b.bin");
+        QVERIFY(ftp.Dele());
+        QVERIFY(!QFile::exists(m_server->path(QStringLiteral("box/b.bin"))));
+        QVERIFY(!ftp.Size());
+        QCOMPARE(ftp.ReplySize, 0);
+        QVERIFY(log.errors.isEmpty());
+        for (const char *forbidden : {"> TYPE", "> PASV", "> REST", "> ABOR", "> EPRT"})
+            QVERIFY2(!log.contains(QLatin1String(forbidden)), forbidden);
+    }
+
+    void downloadsAppendAtTheStreamPosition() {
+        const QByteArray first = patterned(70001);
+        const QByteArray second = patterned(4096 * 3);
+        QVERIFY(writeFile(m_server->path(QStringLiteral("one")), first));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("two")), second));
+        TFtpClient ftp;
+        prepare(ftp);
+        QVERIFY(ftp.Connect());
+
+        QTemporaryDir dir;
+        QFile joined(dir.filePath(QStringLiteral("joined")));
+        QVERIFY(joined.open(QIODevice::WriteOnly));
+        QList<qint64> counts;
+        QObject::connect(&ftp, &TFtpClient::progress,
+                         [&](qint64 count, bool &) { counts << count; });
+        ftp.LocalStream = &joined;
+        ftp.HostFileName = QStringLiteral("one");
+        QVERIFY(ftp.Get());
+        QCOMPARE(counts.first(), 0);
+        for (int i = 1; i < counts.size(); ++i)
+            QVERIFY(counts[i] - counts[i - 1] <= 4096);
+        ftp.HostFileName = QStringLiteral("two");
+        QVERIFY(ftp.Get());
+        joined.close();
+        QFile result(joined.fileName());
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), first + second);
+    }
+
+    void uploadReportsBeforeEveryBlockAndAfterTheLast() {
+        const qint64 size = 1460 * 10 + 3;
+        const QString local = m_server->path(QStringLiteral("../source.bin"));
+        QVERIFY(writeFile(local, patterned(size)));
+        TFtpClient ftp;
+        prepare(ftp);
+        QVERIFY(ftp.Connect());
+        QList<qint64> counts;
+        QObject::connect(&ftp, &TFtpClient::progress,
+                         [&](qint64 count, bool &) { counts << count; });
+        ftp.LocalFileName = local;
+        ftp.HostFileName = QStringLiteral("up.bin");
+        QVERIFY(ftp.Put());
+        QList<qint64> expected;
+        for (qint64 c = 0; c < size; c += 1460)
+            expected << c;
+        expected << size;
+        QCOMPARE(counts, expected);
+    }
+
+    void abortKeepsExactlyTheCountedBytesAndTheStreamPosition() {
+        const QString local = m_server->path(QStringLiteral("../source.bin"));
+        QVERIFY(writeFile(local, patterned(1460 * 400)));
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QFile source(local);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QObject::connect(&ftp, &TFtpClient::progress, [](qint64 count, bool &abort) {
+            if (count >= 1460 * 250)
+                abort = true;
+        });
+        ftp.LocalStream = &source;
+        ftp.HostFileName = QStringLiteral("cut.bin");
+        QVERIFY(ftp.Put());
+        QCOMPARE(source.pos(), 1460 * 250);
+        QCOMPARE(QFileInfo(m_server->path(QStringLiteral("cut.bin"))).size(), 1460 * 250);
+        QVERIFY(log.indexOf(QStringLiteral("! Abort")) >= 0);
+        QVERIFY(ftp.Size());
+        QCOMPARE(ftp.ReplySize, 1460 * 250);
+    }
+
+    void secondRequestDuringTransferIsRefusedAndWaits() {
+        const QByteArray content = patterned(3 * 1024 * 1024);
+        QVERIFY(writeFile(m_server->path(QStringLiteral("big")), content));
+        QDir(m_server->root()).mkpath(QStringLiteral("other"));
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        bool nestedTried = false;
+        bool nestedResult = true;
+        int nestedReturnedAt = -1;
+        QObject::connect(&ftp, &TFtpClient::progress, [&](qint64 count, bool &) {
+            if (nestedTried || count < 100000)
+                return;
+            nestedTried = true;
+            ftp.HostDirName = QStringLiteral("other");
+            nestedResult = ftp.Cwd();
+            nestedReturnedAt = log.lines.size();
+        });
+        ftp.LocalStream = &sink;
+        ftp.HostFileName = QStringLiteral("big");
+        QVERIFY(ftp.Get());
+        QVERIFY(nestedTried);
+        QVERIFY(!nestedResult);
+        QCOMPARE(log.errors, QStringList{QStringLiteral("FTP component not ready")});
+        QVERIFY(log.indexOf(QStringLiteral("> CWD")) < 0);
+        // The refused call came back only after the running request had ended.
+        QVERIFY(log.indexOf(QStringLiteral("done %1 0").arg(ftpGetAsync)) < nestedReturnedAt);
+        QCOMPARE(sink.data(), content);
+        QVERIFY(ftp.Pwd());
+        QCOMPARE(ftp.ReplyDirectory, QStringLiteral("/"));
+    }
+
+    void lineBreakInArgumentIsNeverSent() {
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        ftp.HostFileName = QStringLiteral("x\r\nDELE important");
+        QVERIFY(!ftp.Dele());
+        ftp.HostDirName = QStringLiteral("a\nb");
+        QVERIFY(!ftp.Cwd());
+        ftp.LocalFileName = QStringLiteral("SITE chmod 777 a\rDELE b");
+        QVERIFY(!ftp.Quote());
+        QCOMPARE(log.errors.size(), 3);
+        QVERIFY(!log.contains(QStringLiteral("DELE")));
+        QVERIFY(!ftp.busy());
+    }
+
+    void serverDroppingMidTransferEndsRequestAndSession_data() {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("download") << false;
+        QTest::newRow("upload") << true;
+    }
+    void serverDroppingMidTransferEndsRequestAndSession() {
+        QFETCH(bool, upload);
+        const QString local = m_server->path(QStringLiteral("../local.bin"));
+        QVERIFY(writeFile(upload ? local : m_server->path(QStringLiteral("remote.bin")),
+                          patterned(20 * 1024 * 1024)));
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QObject::connect(&ftp, &TFtpClient::progress, [&](qint64 count, bool &) {
+            if (count > 1024 * 1024)
+                m_server->stop();
+        });
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        ftp.HostFileName = QStringLiteral("remote.bin");
+        if (upload)
+            ftp.LocalFileName = local;
+        else
+            ftp.LocalStream = &sink;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!(upload ? ftp.Put() : ftp.Get()));
+        QVERIFY(timer.elapsed() < 8000);
+        QVERIFY(!ftp.connected());
+        QVERIFY(log.indexOf(QStringLiteral("sessionClosed")) >= 0);
+        QVERIFY(log.indexOf(QStringLiteral("done %1 ").arg(upload ? ftpPutAsync : ftpGetAsync)) >=
+                0);
+        QVERIFY(log.indexOf(QStringLiteral("done %1 0").arg(upload ? ftpPutAsync : ftpGetAsync)) <
+                0);
+        QVERIFY(!ftp.busy());
+    }
+
+    void multiLineRepliesAndSilentServer() {
+        ScriptedServer script;
+        script.greeting = "220-Welcome\r\n 220 indented\r\n220-more\r\n220 ready\r\n";
+        script.answer = [](const QByteArray &command) -> QByteArray {
+            if (command.startsWith("USER"))
+                return "331-Password\r\n331 please\r\n";
+            if (command.startsWith("PASS"))
+                return "230 in\r\n";
+            if (command == "PWD")
+                return "257 \"/a \"\"q\"\" b\" is current\r\n";
+            return {}; // stays silent
+        };
+        TFtpClient ftp;
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = script.port();
+        ftp.UserName = QStringLiteral("u");
+        ftp.PassWord = QStringLiteral("p");
+        ftp.setIdleTimeoutMs(400);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QCOMPARE(log.lines.filter(QStringLiteral("sessionConnected")).size(), 1);
+        QVERIFY(ftp.Pwd());
+        QCOMPARE(ftp.ReplyDirectory, QStringLiteral("/a \"q\" b"));
+
+        QElapsedTimer timer;
+        timer.start();
+        ftp.HostFileName = QStringLiteral("x");
+        QVERIFY(!ftp.Size());
+        QVERIFY(timer.elapsed() >= 350);
+        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(!ftp.connected());
+        QVERIFY(log.indexOf(QStringLiteral("sessionClosed")) >= 0);
+        QVERIFY(!ftp.busy());
+    }
+
+    void dataConnectionFromAnotherHostIsRefused() {
+        ScriptedServer script;
+        QByteArray received;
+        QHostAddress dataHost;
+        quint16 dataPort = 0;
+        std::unique_ptr<QTcpSocket> stranger, server;
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (command.startsWith("USER"))
+                return "230 in\r\n";
+            if (command.startsWith("PORT ")) {
+                const QList<QByteArray> f = command.mid(5).split(',');
+                dataHost =
+                    QHostAddress(QString::fromLatin1(f[0] + '.' + f[1] + '.' + f[2] + '.' + f[3]));
+                dataPort = quint16(f[4].toUInt() * 256 + f[5].toUInt());
+                return "200 ok\r\n";
+            }
+            if (command.startsWith("RETR")) {
+                stranger = std::make_unique<QTcpSocket>();
+                stranger->bind(QHostAddress(QStringLiteral("127.0.0.2")));
+                stranger->connectToHost(dataHost, dataPort);
+                stranger->waitForConnected(2000);
+                QTest::qWait(100);
+                server = std::make_unique<QTcpSocket>();
+                server->connectToHost(dataHost, dataPort);
+                server->waitForConnected(2000);
+                server->write("payload");
+                server->disconnectFromHost();
+                return "150 opening\r\n226 done\r\n";
+            }
+            return "500 ?\r\n";
+        };
+        TFtpClient ftp;
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = script.port();
+        ftp.UserName = QStringLiteral("u");
+        ftp.PassWord = QStringLiteral("p");
+        ftp.setIdleTimeoutMs(3000);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        ftp.LocalStream = &sink;
+        ftp.HostFileName = QStringLiteral("f");
+        QVERIFY(ftp.Get());
+        QCOMPARE(sink.data(), QByteArray("payload"));
+        QVERIFY(log.indexOf(QStringLiteral("! Refused a data connection from 127.0.0.2")) >= 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(FtpClientTest)
+#include "FtpClientTest.moc"

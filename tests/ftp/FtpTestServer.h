@@ -1,0 +1,54 @@
+#pragma once
+
+// A local FTP server process for the tests, serving a temporary folder to one
+// user on 127.0.0.1. The process is killed by its PID when the object goes.
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class FtpTestServer {
+public:
+    static constexpr const char *User = "tester";
+    static constexpr const char *Password = "s3cret-Pw";
+
+    FtpTestServer() { start(); }
+    ~FtpTestServer() { stop(); }
+
+    bool start() {
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        m_process->start(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral(TAVREL_FTP_SERVER_SCRIPT), m_root.path(),
+                          QString::fromLatin1(User), QString::fromLatin1(Password)});
+        if (!m_process->waitForStarted(5000))
+            return false;
+        while (!m_process->canReadLine()) {
+            if (!m_process->waitForReadyRead(10000))
+                return false;
+        }
+        m_port = static_cast<quint16>(m_process->readLine().trimmed().toUInt());
+        return m_port != 0;
+    }
+
+    // Kills the server at once, as a crash or a pulled cable would end it.
+    void stop() {
+        if (!m_process)
+            return;
+        m_process->kill();
+        m_process->waitForFinished(5000);
+        m_process.reset();
+    }
+
+    bool running() const { return m_port != 0; }
+    quint16 port() const { return m_port; }
+    QString root() const { return m_root.path(); }
+    QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
+
+private:
+    QTemporaryDir m_root;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,39 @@
+#!/usr/bin/python3
+"""Local FTP server for the tests: serves ROOT to one user on 127.0.0.1.
+
+Usage: ftp_server.py ROOT USER PASSWORD
+Prints the listening port on the first line of stdout, then serves until killed.
+"""
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+class BinaryHandler(FTPHandler):
+    """Starts every session in binary type, as the box's server does."""
+
+    def __init__(self, *args, **kwargs):
+        super().__init__(*args, **kwargs)
+        self._current_type = "i"
+
+
+def main():
+    logging.basicConfig(level=logging.WARNING)
+    root, user, password = sys.argv[1:4]
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(user, password, root, perm="elradfmwMT")
+    handler = BinaryHandler
+    handler.authorizer = authorizer
+    handler.banner = "Test server ready"
+    handler.auth_failed_timeout = 0.05
+    handler.timeout = 600
+    server = FTPServer(("127.0.0.1", 0), handler)
+    print(server.socket.getsockname()[1], flush=True)
+    server.serve_forever(handle_exit=False)
+
+
+if __name__ == "__main__":
+    main()
