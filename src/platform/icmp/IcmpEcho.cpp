@@ -1,0 +1,367 @@
+#include "IcmpEcho.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <linux/errqueue.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace icmpecho {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Closes the socket on every way out.
+class Socket {
+public:
+    explicit Socket(int fd) : m_fd(fd) {}
+    ~Socket() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket &) = delete;
+    Socket &operator=(const Socket &) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::uint16_t nextSequence() {
+    static std::atomic<std::uint16_t> sequence{0};
+    return ++sequence;
+}
+
+// Identifier of raw-socket requests; datagram sockets get theirs from the kernel.
+std::uint16_t rawIdentifier() {
+    return static_cast<std::uint16_t>(::getpid() & 0xffff);
+}
+
+std::uint16_t checksum(const void *data, std::size_t length) {
+    const auto *bytes = static_cast<const std::uint8_t *>(data);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 1 < length; i += 2)
+        sum += static_cast<std::uint32_t>(bytes[i] << 8 | bytes[i + 1]);
+    if (length % 2)
+        sum += static_cast<std::uint32_t>(bytes[length - 1] << 8);
+    while (sum >> 16)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return htons(static_cast<std::uint16_t>(~sum));
+}
+
+sockaddr_in socketAddress(std::uint32_t address) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(address);
+    return addr;
+}
+
+std::uint32_t elapsedMs(Clock::time_point since) {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+// Rounded up, so that a wait never ends before its deadline.
+int remainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool isIcmpError(int type) {
+    return type == ICMP_DEST_UNREACH || type == ICMP_TIME_EXCEEDED || type == ICMP_PARAMETERPROB ||
+           type == ICMP_SOURCE_QUENCH || type == ICMP_REDIRECT;
+}
+
+icmphdr echoRequest(std::uint16_t identifier, std::uint16_t sequence) {
+    icmphdr request{};
+    request.type = ICMP_ECHO;
+    request.code = 0;
+    request.un.echo.id = htons(identifier);
+    request.un.echo.sequence = htons(sequence);
+    return request;
+}
+
+bool sendRequest(int fd, const icmphdr &request, std::uint32_t target, EchoResult *result) {
+    const sockaddr_in to = socketAddress(target);
+    if (::sendto(fd, &request, sizeof request, 0, reinterpret_cast<const sockaddr *>(&to),
+                 sizeof to) == static_cast<ssize_t>(sizeof request))
+        return true;
+    result->status = EchoStatus::NotSent;
+    result->error = systemError(errno);
+    return false;
+}
+
+// Datagram socket: the kernel answers for the identifier and checksum, hands
+// back only our own replies, and reports ICMP errors on the error queue.
+class DatagramExchange {
+public:
+    DatagramExchange(int fd, std::uint16_t sequence) : m_fd(fd), m_sequence(sequence) {}
+
+    bool readError(EchoResult *result) {
+        icmphdr original{};
+        sockaddr_in from{};
+        alignas(cmsghdr) char control[512];
+        iovec iov{&original, sizeof original};
+        msghdr msg{};
+        msg.msg_name = &from;
+        msg.msg_namelen = sizeof from;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        if (::recvmsg(m_fd, &msg, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+            return false;
+        if (ntohs(original.un.echo.sequence) != m_sequence)
+            return false;
+        for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+            if (c->cmsg_level != SOL_IP || c->cmsg_type != IP_RECVERR)
+                continue;
+            const auto *ee = reinterpret_cast<const sock_extended_err *>(CMSG_DATA(c));
+            if (ee->ee_origin != SO_EE_ORIGIN_ICMP)
+                continue;
+            const auto *offender = reinterpret_cast<const sockaddr_in *>(SO_EE_OFFENDER(ee));
+            result->status = EchoStatus::ErrorReply;
+            result->errorType = ee->ee_type;
+            result->errorCode = ee->ee_code;
+            result->source = offender->sin_family == AF_INET ? ntohl(offender->sin_addr.s_addr) : 0;
+            return true;
+        }
+        return false;
+    }
+
+    bool readReply(EchoResult *result) {
+        icmphdr reply{};
+        sockaddr_in from{};
+        alignas(cmsghdr) char control[256];
+        iovec iov{&reply, sizeof reply};
+        msghdr msg{};
+        msg.msg_name = &from;
+        msg.msg_namelen = sizeof from;
+        msg.msg_iov = &iov;
+        msg.msg_iovlen = 1;
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        const ssize_t n = ::recvmsg(m_fd, &msg, MSG_DONTWAIT);
+        if (n < static_cast<ssize_t>(sizeof reply))
+            return false;
+        if (reply.type != ICMP_ECHOREPLY || ntohs(reply.un.echo.sequence) != m_sequence)
+            return false;
+        result->status = EchoStatus::EchoReply;
+        result->source = ntohl(from.sin_addr.s_addr);
+        for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+            if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL) {
+                int ttl = 0;
+                std::memcpy(&ttl, CMSG_DATA(c), sizeof ttl);
+                result->ttl = ttl;
+            }
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+    std::uint16_t m_sequence;
+};
+
+// Raw socket: every ICMP packet the host receives arrives with its IP header,
+// so replies are matched by identifier and sequence, errors by the request
+// they quote.
+class RawExchange {
+public:
+    RawExchange(std::uint32_t target, std::uint16_t identifier, std::uint16_t sequence)
+        : m_target(target), m_identifier(identifier), m_sequence(sequence) {}
+
+    bool read(int fd, EchoResult *result) const {
+        std::uint8_t packet[1500];
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t n = ::recvfrom(fd, packet, sizeof packet, MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr *>(&from), &fromLength);
+        if (n <= 0)
+            return false;
+        const auto length = static_cast<std::size_t>(n);
+        const std::size_t headerLength = static_cast<std::size_t>(packet[0] & 0x0f) * 4;
+        if (length < headerLength + sizeof(icmphdr))
+            return false;
+        const auto *icmp = reinterpret_cast<const icmphdr *>(packet + headerLength);
+        const std::uint32_t source = ntohl(from.sin_addr.s_addr);
+
+        if (icmp->type == ICMP_ECHOREPLY) {
+            if (!matches(*icmp) || source != m_target)
+                return false;
+            result->status = EchoStatus::EchoReply;
+            result->source = source;
+            result->ttl = packet[8];
+            return true;
+        }
+        if (!isIcmpError(icmp->type) ||
+            !quotesOurRequest(packet + headerLength + 8, length - headerLength - 8))
+            return false;
+        result->status = EchoStatus::ErrorReply;
+        result->source = source;
+        result->ttl = packet[8];
+        result->errorType = icmp->type;
+        result->errorCode = icmp->code;
+        return true;
+    }
+
+private:
+    bool matches(const icmphdr &header) const {
+        return ntohs(header.un.echo.id) == m_identifier &&
+               ntohs(header.un.echo.sequence) == m_sequence;
+    }
+
+    bool quotesOurRequest(const std::uint8_t *quoted, std::size_t length) const {
+        if (length < 20)
+            return false;
+        const std::size_t innerHeader = static_cast<std::size_t>(quoted[0] & 0x0f) * 4;
+        if (length < innerHeader + sizeof(icmphdr))
+            return false;
+        const auto *request = reinterpret_cast<const icmphdr *>(quoted + innerHeader);
+        return request->type == ICMP_ECHO && matches(*request);
+    }
+
+    std::uint32_t m_target;
+    std::uint16_t m_identifier;
+    std::uint16_t m_sequence;
+};
+
+EchoResult datagramEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
+    EchoResult result;
+    const int on = 1;
+    ::setsockopt(fd, SOL_IP, IP_TTL, &ttl, sizeof ttl);
+    ::setsockopt(fd, SOL_IP, IP_RECVTTL, &on, sizeof on);
+    ::setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on);
+
+    const std::uint16_t sequence = nextSequence();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
+    if (!sendRequest(fd, echoRequest(0, sequence), target, &result))
+        return result;
+
+    DatagramExchange exchange(fd, sequence);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, remainingMs(deadline));
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && remainingMs(deadline) > 0))
+            continue;
+        if (ready <= 0)
+            return result;
+        if ((p.revents & POLLERR) && exchange.readError(&result))
+            break;
+        if ((p.revents & POLLIN) && exchange.readReply(&result))
+            break;
+    }
+    result.roundTripMs = elapsedMs(start);
+    return result;
+}
+
+EchoResult rawEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
+    EchoResult result;
+    ::setsockopt(fd, SOL_IP, IP_TTL, &ttl, sizeof ttl);
+
+    const std::uint16_t identifier = rawIdentifier();
+    const std::uint16_t sequence = nextSequence();
+    icmphdr request = echoRequest(identifier, sequence);
+    request.checksum = checksum(&request, sizeof request);
+
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
+    if (!sendRequest(fd, request, target, &result))
+        return result;
+
+    const RawExchange exchange(target, identifier, sequence);
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, remainingMs(deadline));
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && remainingMs(deadline) > 0))
+            continue;
+        if (ready <= 0)
+            return result;
+        if (exchange.read(fd, &result))
+            break;
+    }
+    result.roundTripMs = elapsedMs(start);
+    return result;
+}
+
+} // namespace
+
+EchoResult sendEcho(std::uint32_t target, int ttl, int timeoutMs, SocketKind kind) {
+    ttl &= 0xff;
+    int datagramError = 0;
+    if (kind != SocketKind::Raw) {
+        Socket datagram(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+        if (datagram.fd() >= 0)
+            return datagramEcho(datagram.fd(), target, ttl, timeoutMs);
+        datagramError = errno;
+    }
+    if (kind != SocketKind::Datagram) {
+        Socket raw(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
+        if (raw.fd() >= 0)
+            return rawEcho(raw.fd(), target, ttl, timeoutMs);
+        if (kind == SocketKind::Raw || datagramError == 0)
+            datagramError = errno;
+    }
+    EchoResult result;
+    result.status = EchoStatus::SocketError;
+    result.error =
+        QStringLiteral("Could not open an ICMP socket: %1").arg(systemError(datagramError));
+    return result;
+}
+
+bool parseDotted(const QString &text, std::uint32_t *address) {
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, text.toLatin1().constData(), &parsed) != 1)
+        return false;
+    *address = ntohl(parsed.s_addr);
+    return true;
+}
+
+QString formatDotted(std::uint32_t address) {
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg(address >> 16 & 0xff)
+        .arg(address >> 8 & 0xff)
+        .arg(address & 0xff);
+}
+
+bool resolveHost(const QString &name, ResolvedHost *result) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_flags = AI_CANONNAME;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(name.toUtf8().constData(), nullptr, &hints, &found) != 0 || !found)
+        return false;
+    const auto *addr = reinterpret_cast<const sockaddr_in *>(found->ai_addr);
+    result->address = ntohl(addr->sin_addr.s_addr);
+    result->officialName = found->ai_canonname ? QString::fromUtf8(found->ai_canonname) : name;
+    ::freeaddrinfo(found);
+    return true;
+}
+
+QString reverseLookup(std::uint32_t address) {
+    const sockaddr_in addr = socketAddress(address);
+    char host[NI_MAXHOST];
+    if (::getnameinfo(reinterpret_cast<const sockaddr *>(&addr), sizeof addr, host, sizeof host,
+                      nullptr, 0, NI_NAMEREQD) != 0)
+        return QString();
+    return QString::fromUtf8(host);
+}
+
+} // namespace icmpecho

@@ -1,0 +1,355 @@
+#!/usr/bin/python3
+"""The simulated box's services: FTP (21), telnet (23) and HTTP (80).
+
+Run inside the box's network namespace by tests/box/box:
+    servers.py ftp|telnet|http <statedir>
+Each service serves <statedir>/root as the box's file system, logs what it
+was asked into <statedir>/<service>.log and touches <statedir>/<service>.ready
+once it listens.
+"""
+
+import http.server
+import logging
+import os
+import pathlib
+import posixpath
+import shlex
+import socket
+import socketserver
+import sys
+import threading
+
+LOGIN = "root"
+PASSWORD = "quilnest"
+RELOAD_PATHS = (
+    "/cgi-bin/reloadSettings",
+    "/cgi-bin/reloadUserBouquets",
+    "/cgi-bin/reloadRecordings",
+)
+
+
+class Box:
+    def __init__(self, statedir):
+        self.statedir = pathlib.Path(statedir)
+        self.root = self.statedir / "root"
+        self.lock = threading.Lock()
+
+    def log(self, service, line):
+        with self.lock, open(self.statedir / f"{service}.log", "a", encoding="utf-8") as f:
+            f.write(line + "\n")
+
+    def ready(self, service):
+        (self.statedir / f"{service}.ready").touch()
+
+
+# --- FTP --------------------------------------------------------------------
+
+def serve_ftp(box):
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import FTPServer
+
+    logging.basicConfig(filename=str(box.statedir / "ftp.log"), level=logging.INFO,
+                        format="%(message)s")
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(LOGIN, PASSWORD, str(box.root), perm="elradfmwMT")
+
+    class Handler(FTPHandler):
+        banner = "dreambox FTP server ready."
+        # The box listens on one address; data connections go back to the PC.
+        permit_foreign_addresses = False
+
+    Handler.authorizer = authorizer
+    server = FTPServer(("0.0.0.0", 21), Handler)
+    box.ready("ftp")
+    server.serve_forever()
+
+
+# --- telnet -------------------------------------------------------------------
+
+IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+ECHO, SGA, TTYPE = 1, 3, 24
+
+
+class ConfinedShell:
+    """A few shell commands on the box's folder; nothing reaches the host.
+
+    Every line is logged; commands it does not know (mount, umount, mkfs...)
+    are logged and answered with nothing, as a successful command would be.
+    """
+
+    def __init__(self, root):
+        self.root = root.resolve()
+        self.cwd = "/"
+
+    def host_path(self, path):
+        virtual = posixpath.normpath(posixpath.join(self.cwd, path or "."))
+        if not virtual.startswith("/"):
+            virtual = "/" + virtual
+        resolved = (self.root / virtual.lstrip("/")).resolve()
+        if resolved != self.root and self.root not in resolved.parents:
+            return virtual, None
+        return virtual, resolved
+
+    def prompt(self):
+        return f"root@dreambox:{self.cwd}# "
+
+    def run(self, line):
+        try:
+            words = shlex.split(line)
+        except ValueError:
+            return "sh: syntax error\r\n"
+        if not words:
+            return ""
+        command, args = words[0], words[1:]
+        handler = getattr(self, "cmd_" + command, None)
+        return handler(args) if handler else ""
+
+    def cmd_pwd(self, args):
+        return self.cwd + "\r\n"
+
+    def cmd_echo(self, args):
+        return " ".join(args) + "\r\n"
+
+    def cmd_cd(self, args):
+        virtual, path = self.host_path(args[0] if args else "/")
+        if path is None or not path.is_dir():
+            return f"sh: cd: can't cd to {args[0] if args else '/'}\r\n"
+        self.cwd = virtual
+        return ""
+
+    def cmd_ls(self, args):
+        _, path = self.host_path(args[0] if args else ".")
+        if path is None or not path.exists():
+            return "ls: no such file or directory\r\n"
+        if path.is_file():
+            return path.name + "\r\n"
+        return "".join(name + "\r\n" for name in sorted(os.listdir(path)))
+
+    def cmd_cat(self, args):
+        out = []
+        for arg in args:
+            _, path = self.host_path(arg)
+            if path is None or not path.is_file():
+                out.append(f"cat: {arg}: No such file or directory\r\n")
+            else:
+                out.append(path.read_text(errors="replace").replace("\n", "\r\n"))
+        return "".join(out)
+
+    def cmd_mkdir(self, args):
+        for arg in args:
+            if arg.startswith("-"):
+                continue
+            _, path = self.host_path(arg)
+            if path is not None:
+                path.mkdir(parents=True, exist_ok=True)
+        return ""
+
+    def cmd_touch(self, args):
+        for arg in args:
+            _, path = self.host_path(arg)
+            if path is not None and path.parent.is_dir():
+                path.touch()
+        return ""
+
+    def cmd_rm(self, args):
+        for arg in args:
+            if arg.startswith("-"):
+                continue
+            _, path = self.host_path(arg)
+            if path is not None and path.is_file():
+                path.unlink()
+        return ""
+
+
+class TelnetConnection:
+    def __init__(self, box, conn):
+        self.box = box
+        self.conn = conn
+        self.pending = bytearray()
+        self.line = bytearray()
+        self.last_was_cr = False
+        self.echo = True
+        self.lines = []
+        self.queue = []
+
+    def send(self, data):
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        self.conn.sendall(data.replace(bytes([IAC]), bytes([IAC, IAC])))
+
+    def negotiate(self):
+        self.conn.sendall(bytes([IAC, WILL, ECHO, IAC, WILL, SGA, IAC, DO, TTYPE]))
+
+    def handle_command(self, data, i):
+        """Handles the telnet command at data[i] (an IAC); returns the next index."""
+        if i + 1 >= len(data):
+            return None
+        verb = data[i + 1]
+        if verb == IAC:
+            self.take_byte(IAC)
+            return i + 2
+        if verb in (DO, DONT, WILL, WONT):
+            if i + 2 >= len(data):
+                return None
+            self.answer_option(verb, data[i + 2])
+            return i + 3
+        if verb == SB:
+            end = data.find(bytes([IAC, SE]), i + 2)
+            if end < 0:
+                return None
+            self.subnegotiation(bytes(data[i + 2:end]))
+            return end + 2
+        return i + 2
+
+    def answer_option(self, verb, option):
+        if verb == DO and option not in (ECHO, SGA):
+            self.conn.sendall(bytes([IAC, WONT, option]))
+        elif verb == WILL and option == TTYPE:
+            self.conn.sendall(bytes([IAC, SB, TTYPE, 1, IAC, SE]))
+        elif verb == WILL and option != SGA:
+            self.conn.sendall(bytes([IAC, DONT, option]))
+
+    def subnegotiation(self, body):
+        if len(body) >= 2 and body[0] == TTYPE and body[1] == 0:
+            self.box.log("telnet", "ttype: " + body[2:].decode("ascii", "replace"))
+
+    def take_byte(self, byte):
+        if byte == 0 and self.last_was_cr:
+            self.last_was_cr = False
+            return
+        if byte == 10 and self.last_was_cr:
+            self.last_was_cr = False
+            return
+        if byte in (13, 10):
+            self.last_was_cr = byte == 13
+            self.lines.append(self.line.decode("utf-8", "replace"))
+            self.line = bytearray()
+            if self.echo:
+                self.send("\r\n")
+            return
+        self.last_was_cr = False
+        if byte in (8, 127):
+            if self.line:
+                self.line.pop()
+                if self.echo:
+                    self.send("\b \b")
+            return
+        self.line.append(byte)
+        if self.echo:
+            self.send(bytes([byte]))
+
+    def read_lines(self):
+        data = self.conn.recv(4096)
+        if not data:
+            raise ConnectionError("closed")
+        self.pending += data
+        self.lines = []
+        i = 0
+        while i < len(self.pending):
+            if self.pending[i] == IAC:
+                nxt = self.handle_command(self.pending, i)
+                if nxt is None:
+                    break
+                i = nxt
+            else:
+                self.take_byte(self.pending[i])
+                i += 1
+        del self.pending[:i]
+        return self.lines
+
+    def next_line(self):
+        while not self.queue:
+            self.queue = self.read_lines()
+        return self.queue.pop(0)
+
+    def login(self):
+        while True:
+            self.send("dreambox login: ")
+            name = self.next_line()
+            self.box.log("telnet", "login: " + name)
+            self.send("Password: ")
+            self.echo = False
+            password = self.next_line()
+            self.echo = True
+            self.send("\r\n")
+            if name == LOGIN and password == PASSWORD:
+                self.box.log("telnet", "password: accepted")
+                return
+            self.box.log("telnet", "password: refused")
+            self.send("Login incorrect\r\n")
+
+    def serve(self):
+        try:
+            self.negotiate()
+            self.send("\r\nDreambox\r\n\r\n")
+            self.login()
+            shell = ConfinedShell(self.box.root)
+            self.send(shell.prompt())
+            while True:
+                line = self.next_line()
+                self.box.log("telnet", "cmd: " + line)
+                if line.strip() == "exit":
+                    break
+                self.send(shell.run(line))
+                self.send(shell.prompt())
+        except (ConnectionError, OSError):
+            pass
+        finally:
+            self.conn.close()
+
+
+def serve_telnet(box):
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("0.0.0.0", 23))
+    listener.listen(8)
+    box.ready("telnet")
+    while True:
+        conn, peer = listener.accept()
+        box.log("telnet", f"connect: {peer[0]}")
+        threading.Thread(target=TelnetConnection(box, conn).serve, daemon=True).start()
+
+
+# --- HTTP ---------------------------------------------------------------------
+
+def serve_http(box):
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            box.log("http", self.path)
+            if self.path in RELOAD_PATHS:
+                self.reply(200, "text/plain", "ok\n")
+            elif self.path == "/":
+                self.reply(200, "text/html",
+                           "<html><body><h1>Dreambox</h1><p>Web interface</p></body></html>\n")
+            else:
+                self.reply(404, "text/plain", "not found\n")
+
+        def reply(self, code, kind, body):
+            data = body.encode("utf-8")
+            self.send_response(code)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(data)))
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *args):
+            pass
+
+    class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+        daemon_threads = True
+        allow_reuse_address = True
+
+    server = Server(("0.0.0.0", 80), Handler)
+    box.ready("http")
+    server.serve_forever()
+
+
+def main():
+    service, statedir = sys.argv[1], sys.argv[2]
+    box = Box(statedir)
+    {"ftp": serve_ftp, "telnet": serve_telnet, "http": serve_http}[service](box)
+
+
+if __name__ == "__main__":
+    main()
