@@ -28,6 +28,8 @@ void TelnetProtocol::reset() {
     m_sub.clear();
     m_local.fill(false);
     m_remote.fill(false);
+    m_refusedLocal.fill(false);
+    m_refusedRemote.fill(false);
 }
 
 bool TelnetProtocol::supportsLocal(uint8_t option) const {
@@ -104,7 +106,9 @@ void TelnetProtocol::handleOption(uint8_t command, uint8_t option, QByteArray &r
         if (m_local[option])
             return;
         if (!supportsLocal(option)) {
-            appendCommand(reply, WONT, option);
+            if (!m_refusedLocal[option])
+                appendCommand(reply, WONT, option);
+            m_refusedLocal[option] = true;
             return;
         }
         m_local[option] = true;
@@ -125,7 +129,9 @@ void TelnetProtocol::handleOption(uint8_t command, uint8_t option, QByteArray &r
         if (m_remote[option])
             return;
         if (!supportsRemote(option)) {
-            appendCommand(reply, DONT, option);
+            if (!m_refusedRemote[option])
+                appendCommand(reply, DONT, option);
+            m_refusedRemote[option] = true;
             return;
         }
         m_remote[option] = true;

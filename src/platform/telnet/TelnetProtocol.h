@@ -5,8 +5,9 @@
 #include <cstdint>
 
 // The telnet byte stream (RFC 854/855) of a client: separates data from
-// commands and answers option requests. Each option state changes only on a
-// request that differs from it, so two peers can never loop.
+// commands and answers option requests. A request for the state an option is
+// already in gets no answer and an unsupported option is refused once, so no
+// peer can make the negotiation loop.
 class TelnetProtocol {
 public:
     enum : uint8_t {
@@ -66,6 +67,9 @@ private:
     QByteArray m_sub;
     std::array<bool, 256> m_local{};
     std::array<bool, 256> m_remote{};
+    // A refusal is said once per option and connection.
+    std::array<bool, 256> m_refusedLocal{};
+    std::array<bool, 256> m_refusedRemote{};
     QByteArray m_terminalType = "VT100";
     QByteArray m_location = "TNCNX";
     int m_cols = 80;

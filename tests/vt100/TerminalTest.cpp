@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Keyboard.h"
+#include "Terminal.h"
+
+namespace {
+
+using vt100::Terminal;
+
+std::vector<std::string> screenOf(const Terminal &term) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < term.rows(); ++r)
+        rows.push_back(term.rowText(r));
+    return rows;
+}
+
+struct ScreenCase {
+    const char *name;
+    std::string input;
+    std::vector<std::string> screen; // a 4 x 10 screen
+    int row;
+    int col;
+};
+
+class EscapeSequences : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(EscapeSequences, LeaveTheExpectedScreen) {
+    const ScreenCase &c = GetParam();
+    Terminal term(4, 10, 10);
+    term.write(c.input);
+    EXPECT_EQ(screenOf(term), c.screen);
+    EXPECT_EQ(term.cursorRow(), c.row);
+    EXPECT_EQ(term.cursorCol(), c.col);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EscapeSequences,
+    testing::Values(
+        ScreenCase{"PlainText", "ab\r\ncd", {"ab", "cd", "", ""}, 1, 2},
+        ScreenCase{"LineFeedKeepsColumn", "ab\ncd", {"ab", "  cd", "", ""}, 1, 4},
+        ScreenCase{"Backspace", "abc\b\bX", {"aXc", "", "", ""}, 0, 2},
+        ScreenCase{"AutoWrapIsDeferred", "0123456789", {"0123456789", "", "", ""}, 0, 9},
+        ScreenCase{"AutoWrap", "0123456789ab", {"0123456789", "ab", "", ""}, 1, 2},
+        ScreenCase{"WrapPendingCancelledByCr", "0123456789\rX", {"X123456789", "", "", ""}, 0, 1},
+        ScreenCase{"NoAutoWrap", "\x1b[?7l0123456789ab", {"012345678b", "", "", ""}, 0, 9},
+        ScreenCase{"ScrollAtBottom", "1\r\n2\r\n3\r\n4\r\n5", {"2", "3", "4", "5"}, 3, 1},
+        ScreenCase{"CursorPosition", "\x1b[2;3HX\x1b[HY", {"Y", "  X", "", ""}, 0, 1},
+        ScreenCase{"CursorPositionClamped", "\x1b[99;99HX", {"", "", "", "         X"}, 3, 9},
+        ScreenCase{
+            "CursorMoves", "\x1b[3B\x1b[4CX\x1b[2A\x1b[2DY", {"", "   Y", "", "    X"}, 1, 4},
+        ScreenCase{"MovesStopAtEdges", "\x1b[9A\x1b[9DX", {"X", "", "", ""}, 0, 1},
+        ScreenCase{"ColumnAbsolute", "abc\x1b[7GX\x1b[2dY", {"abc   X", "       Y", "", ""}, 1, 8},
+        ScreenCase{"EraseLineToEnd", "abcdef\x1b[3D\x1b[K", {"abc", "", "", ""}, 0, 3},
+        ScreenCase{"EraseLineToStart", "abcdef\x1b[3D\x1b[1K", {"    ef", "", "", ""}, 0, 3},
+        ScreenCase{"EraseWholeLine", "abcdef\x1b[2K", {"", "", "", ""}, 0, 6},
+        ScreenCase{"EraseDisplayBelow", "aa\r\nbb\r\ncc\x1b[2;2H\x1b[J", {"aa", "b", "", ""}, 1, 1},
+        ScreenCase{
+            "EraseDisplayAbove", "aa\r\nbb\r\ncc\x1b[2;1H\x1b[1J", {"", " b", "cc", ""}, 1, 0},
+        ScreenCase{"EraseDisplayAll", "aa\r\nbb\x1b[2J", {"", "", "", ""}, 1, 2},
+        ScreenCase{"InsertLines", "1\r\n2\r\n3\r\n4\x1b[2;5H\x1b[L", {"1", "", "2", "3"}, 1, 0},
+        ScreenCase{"DeleteLines", "1\r\n2\r\n3\r\n4\x1b[2H\x1b[2M", {"1", "4", "", ""}, 1, 0},
+        ScreenCase{"InsertChars", "abcdef\x1b[1;2H\x1b[2@", {"a  bcdef", "", "", ""}, 0, 1},
+        ScreenCase{"InsertCharsPushOffEnd",
+                   "0123456789\x1b[1;1H\x1b[3@",
+                   {"   0123456", "", "", ""},
+                   0,
+                   0},
+        ScreenCase{"DeleteChars", "abcdef\x1b[1;2H\x1b[2P", {"adef", "", "", ""}, 0, 1},
+        ScreenCase{"EraseChars", "abcdef\x1b[1;2H\x1b[2X", {"a  def", "", "", ""}, 0, 1},
+        ScreenCase{"InsertMode", "abc\x1b[1;1H\x1b[4hXY\x1b[4lZ", {"XYZbc", "", "", ""}, 0, 3},
+        ScreenCase{
+            "ScrollRegion", "1\r\n2\r\n3\r\n4\x1b[2;3r\x1b[3;1H\n\nX", {"1", "", "X", "4"}, 2, 1},
+        ScreenCase{"ScrollRegionHomesCursor", "abc\x1b[2;3rX", {"Xbc", "", "", ""}, 0, 1},
+        ScreenCase{"ReverseIndexScrollsDown", "1\r\n2\x1b[H\x1bMX", {"X", "1", "2", ""}, 0, 1},
+        ScreenCase{"OriginMode", "\x1b[2;3r\x1b[?6h\x1b[1;1HX\x1b[9;1HY", {"", "X", "Y", ""}, 2, 1},
+        ScreenCase{"TabsStopAtLastColumn", "a\tb\tc\td", {"a       bd", "", "", ""}, 0, 9},
+        ScreenCase{"TabStopSetAndClear", "\x1b[3g\x1b[1;4H\x1bH\r\tX", {"   X", "", "", ""}, 0, 4},
+        ScreenCase{"SaveRestoreCursor",
+                   "ab\x1b"
+                   "7\x1b[3;3Hc\x1b"
+                   "8d",
+                   {"abd", "", "  c", ""},
+                   0,
+                   3},
+        ScreenCase{
+            "SaveRestoreCursorCsi", "ab\x1b[s\x1b[3;3Hc\x1b[ud", {"abd", "", "  c", ""}, 0, 3},
+        ScreenCase{"LineDrawing", "\x1b(0lqk\x1b(Bx", {"\u250c\u2500\u2510x", "", "", ""}, 0, 4},
+        ScreenCase{"ShiftOutToG1", "\x1b)0a\x0eq\x0fq", {"a\u2500q", "", "", ""}, 0, 3},
+        ScreenCase{"Utf8Text",
+                   "gr\xc3\xbc\xc3\x9f \xe2\x82\xac",
+                   {"gr\u00fc\u00df \u20ac", "", "", ""},
+                   0,
+                   6},
+        ScreenCase{
+            "MalformedUtf8", "a\xc3(\xff\xe2\x82z", {"a\ufffd(\ufffd\ufffdz", "", "", ""}, 0, 6},
+        ScreenCase{
+            "OverlongUtf8", "\xc0\xaf\xe0\x80\xaf", {"\ufffd\ufffd\ufffd", "", "", ""}, 0, 3},
+        ScreenCase{"OscTitleIgnored",
+                   "a\x1b]0;title\x07"
+                   "b\x1b]2;t\x1b\\c",
+                   {"abc", "", "", ""},
+                   0,
+                   3},
+        ScreenCase{"DcsIgnored", "a\x1bPqabc\x1b\\b", {"ab", "", "", ""}, 0, 2},
+        ScreenCase{"CancelAbortsSequence",
+                   "a\x1b[1\x18"
+                   "5Xb",
+                   {"a5Xb", "", "", ""},
+                   0,
+                   4},
+        ScreenCase{"ControlInsideSequence", "ab\x1b[\r2Cc", {"abc", "", "", ""}, 0, 3},
+        ScreenCase{"UnknownSequencesIgnored",
+                   "a\x1b[?99z\x1b[>5c\x1b#3b\x1b[1 q",
+                   {"ab", "", "", ""},
+                   0,
+                   2},
+        ScreenCase{"AlignmentPattern",
+                   "\x1b#8",
+                   {"EEEEEEEEEE", "EEEEEEEEEE", "EEEEEEEEEE", "EEEEEEEEEE"},
+                   0,
+                   0},
+        ScreenCase{
+            "AlternateScreen", "main\x1b[?1049h\x1b[Halt\x1b[?1049l", {"main", "", "", ""}, 0, 4},
+        ScreenCase{"FullReset",
+                   "abc\x1b[2;3r\x1b"
+                   "c",
+                   {"", "", "", ""},
+                   0,
+                   0},
+        ScreenCase{"HugeParameters",
+                   "\x1b[99999999999;99999999999H\x1b[99999999@X",
+                   {"", "", "", "         X"},
+                   3,
+                   9},
+        ScreenCase{"DeleteIgnored",
+                   "a\x7f"
+                   "b",
+                   {"ab", "", "", ""},
+                   0,
+                   2}),
+    [](const testing::TestParamInfo<ScreenCase> &info) { return std::string(info.param.name); });
+
+TEST(Terminal, Latin1Text) {
+    Terminal term(2, 10, 0);
+    term.setUtf8(false);
+    term.write("gr\xfc\xdf\x85");
+    EXPECT_EQ(term.rowText(0), "gr\u00fc\u00df");
+}
+
+TEST(Terminal, GraphicRendition) {
+    Terminal term(2, 20, 0);
+    term.write("\x1b[1;31;44ma\x1b[0;4;7mb\x1b[22;24;27;39;49mc\x1b[92;103md\x1b[38;5;2;48;5;"
+               "196me\x1b[38:5:4mf\x1b[mg");
+    const vt100::Cell *cells = term.screen().row(0);
+    EXPECT_EQ(cells[0].attrs, vt100::Bold);
+    EXPECT_EQ(cells[0].fg, 1);
+    EXPECT_EQ(cells[0].bg, 4);
+    EXPECT_EQ(cells[1].attrs, vt100::Underline | vt100::Reverse);
+    EXPECT_EQ(cells[1].fg, vt100::DefaultColor);
+    EXPECT_EQ(cells[2].attrs, 0);
+    EXPECT_EQ(cells[3].fg, 2);
+    EXPECT_EQ(cells[3].bg, 3);
+    EXPECT_EQ(cells[4].fg, 2);
+    EXPECT_EQ(cells[4].bg, 1);
+    EXPECT_EQ(cells[5].fg, 4);
+    EXPECT_EQ(cells[6], vt100::Cell{U'g'});
+}
+
+TEST(Terminal, EraseUsesBackgroundColour) {
+    Terminal term(2, 4, 0);
+    term.write("ab\x1b[44m\x1b[K");
+    EXPECT_EQ(term.screen().row(0)[3].bg, 4);
+    EXPECT_EQ(term.screen().row(0)[0].bg, vt100::DefaultColor);
+}
+
+TEST(Terminal, Answers) {
+    Terminal term(25, 80, 0);
+    std::string answers;
+    term.setOutput([&](const char *data, size_t len) { answers.append(data, len); });
+    term.write("\x1b[c\x1b[5n\x1b[12;40H\x1b[6n\x1bZ\x1b[2;10r\x1b[?6h\x1b[3;4H\x1b[6n");
+    EXPECT_EQ(answers, "\x1b[?1;2c\x1b[0n\x1b[12;40R\x1b[?1;2c\x1b[3;4R");
+}
+
+TEST(Terminal, BellAndCursorModes) {
+    Terminal term(2, 4, 0);
+    int bells = 0;
+    term.setBell([&] { ++bells; });
+    term.write("\a\x1b]0;x\a\x1b[?25l\x1b[?1h");
+    EXPECT_EQ(bells, 1);
+    EXPECT_FALSE(term.cursorVisible());
+    EXPECT_TRUE(term.applicationCursorKeys());
+    EXPECT_EQ(vt100::keySequence(vt100::Key::Up, true), "\x1bOA");
+    EXPECT_EQ(vt100::keySequence(vt100::Key::Up, false), "\x1b[A");
+    EXPECT_EQ(vt100::controlCode('c'), 3);
+}
+
+TEST(Terminal, ScrollBackKeepsTheNewestLines) {
+    Terminal term(25, 80, 100);
+    for (int i = 0; i < 200; ++i)
+        term.write("line " + std::to_string(i) + "\r\n");
+    const vt100::Screen &screen = term.screen();
+    EXPECT_EQ(screen.historySize(), 100);
+    EXPECT_EQ(screen.lineText(-1), U"line 175");
+    EXPECT_EQ(screen.lineText(-100), U"line 76");
+    EXPECT_EQ(term.rowText(0), "line 176");
+    EXPECT_EQ(term.rowText(23), "line 199");
+}
+
+TEST(Terminal, ScrollRegionAndAlternateScreenKeepNoHistory) {
+    Terminal term(4, 10, 10);
+    term.write("\x1b[2;4r\x1b[4;1H\n\n\n");
+    EXPECT_EQ(term.screen().historySize(), 0);
+    term.write("\x1b[r\x1b[?1049h\x1b[4;1H\n\n\n\x1b[?1049l");
+    EXPECT_EQ(term.screen().historySize(), 0);
+    term.write("\x1b[4;1H\n");
+    EXPECT_EQ(term.screen().historySize(), 1);
+}
+
+TEST(Terminal, SplitSequencesAcrossWrites) {
+    Terminal term(4, 10, 0);
+    const std::string input = "\x1b[2;3Hx\xc3\xbc\x1b(0q\x1b(B\x1b]0;t\x1b\\y";
+    for (char c : input)
+        term.write(&c, 1);
+    EXPECT_EQ(term.rowText(1), "  x\u00fc\u2500y");
+}
+
+// Any byte sequence must leave a consistent screen: cursor inside, every
+// cell a valid character, and the terminal still working afterwards.
+TEST(Terminal, RandomInputLeavesAValidScreen) {
+    std::mt19937 random(12345);
+    const std::string alphabet =
+        "\x1b[];?0123456789;:HJKLMPX@mrhlsu78DEMc()0B#\r\n\t\b\x0e\x0f\x18\x7f\x9b\xc3\xe2 ab";
+    for (int round = 0; round < 200; ++round) {
+        Terminal term(5 + round % 5, 7 + round % 11, round % 3 * 5);
+        std::string input;
+        for (int i = 0; i < 2000; ++i)
+            input += random() % 4 ? alphabet[random() % alphabet.size()] : char(random());
+        term.write(input);
+        ASSERT_GE(term.cursorRow(), 0);
+        ASSERT_LT(term.cursorRow(), term.rows());
+        ASSERT_GE(term.cursorCol(), 0);
+        ASSERT_LT(term.cursorCol(), term.cols());
+        for (int r = 0; r < term.rows(); ++r)
+            for (int c = 0; c < term.cols(); ++c)
+                ASSERT_LE(term.screen().row(r)[c].ch, char32_t(0x10ffff));
+        term.write("\x18\x1b\\\x1b[0m\x1b[r\x1b[?6l\x1b[?7h\x1b(B\x0f\x1b[H\x1b[2Jok");
+        ASSERT_EQ(term.rowText(0), "ok");
+    }
+}
+
+} // namespace
