@@ -1,0 +1,26 @@
+#pragma once
+
+// One line of the box's Unix long-format listing, read at fixed columns, and
+// the order of the remote list.
+
+#include <QString>
+
+// The picture index of a row; it doubles as its kind and first sort key.
+enum class RemoteKind { Folder = 0, Link = 2, File = 4 };
+
+struct RemoteEntry {
+    QString name;
+    RemoteKind kind = RemoteKind::File;
+    qint64 size = 0;
+    // Owner, group and other digits as one decimal number: 755, 644, 44.
+    int permissions = 0;
+};
+
+// Only the first 511 characters of a line are read; a line too short for a
+// column leaves that field empty or zero.
+RemoteEntry parseListingLine(const QString &line);
+
+// Folders, links, files; each group by name, only A to Z folded together.
+int compareRemoteEntries(RemoteKind kind1, const QString &name1, RemoteKind kind2,
+                         const QString &name2);
+int compareRemoteNames(const QString &name1, const QString &name2);

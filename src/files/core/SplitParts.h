@@ -1,0 +1,31 @@
+#pragma once
+
+// Large uploads are stored as parts N, N.001, N.002, ...: a part ends at the
+// first progress report at which its own count has reached the limit.
+
+#include <QString>
+#include <functional>
+
+// 2^30 + 2^16 bytes; with 1460-byte blocks every full part holds 1,073,808,100.
+constexpr qint64 DefaultPartLimit = 1073807360;
+
+QString splitPartName(const QString &remoteName, int part);
+
+// Whether a source of this size is cut at all.
+bool needsSplitting(qint64 size, qint64 partLimit = DefaultPartLimit);
+
+// The cut at one progress report of the running part. partLimit 0 means no
+// cutting. On a cut, partLimit takes the count (the bytes of the part) and
+// partAborted is set; returns whether the transfer must stop here.
+bool cutPartAt(qint64 count, qint64 &partLimit, bool &partAborted);
+
+// Sends the parts one after the other through sendPart, which uploads the
+// named part from where the previous one stopped. The state lives with the
+// caller, whose progress handler calls cutPartAt on it.
+struct SplitState {
+    qint64 &partLimit;
+    bool &partAborted;
+    quint64 &transferOffset;
+};
+void sendInParts(const QString &remoteName, qint64 limit, SplitState state,
+                 const std::function<void(const QString &partName)> &sendPart);

@@ -1,0 +1,162 @@
+#include "RemoteEntry.h"
+#include "SizeDisplay.h"
+#include "SplitParts.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+// A listing line in the box's columns: size field right-aligned at 34..41.
+QString boxLine(const char *mode, const char *size, const char *name,
+                const char *date = "Dec 21 13:07", const char *owner = "root") {
+    return QString::asprintf("%s    1 %-8s root     %8s %s %s", mode, owner, size, date, name);
+}
+
+struct LineCase {
+    const char *label;
+    QString line;
+    QString name;
+    RemoteKind kind;
+    qint64 size;
+    int permissions;
+};
+
+} // namespace
+
+TEST(RemoteEntryTest, ParsesListingLines) {
+    const std::vector<LineCase> cases = {
+        {"folder", boxLine("drwxr-xr-x", "0", "hdd"), "hdd", RemoteKind::Folder, 0, 755},
+        {"file", boxLine("-rw-r--r--", "1234567", "a.ts"), "a.ts", RemoteKind::File, 1234567, 644},
+        {"link", boxLine("lrwxrwxrwx", "8", "var -> /mnt/var"), "var", RemoteKind::Link, 8, 777},
+        {"750", boxLine("drwxr-x---", "0", "x"), "x", RemoteKind::Folder, 0, 750},
+        {"044", boxLine("----r--r--", "5", "y"), "y", RemoteKind::File, 5, 44},
+        {"sticky", boxLine("drwxrwxrwt", "0", "tmp"), "tmp", RemoteKind::Folder, 0, 776},
+        {"setuid", boxLine("-rwsr-xr-x", "9", "su"), "su", RemoteKind::File, 9, 655},
+        {"none", boxLine("----------", "9", "z"), "z", RemoteKind::File, 9, 0},
+        {"nine digits", boxLine("-rw-r--r--", "1073808100", "movie.ts"), "movie.ts",
+         RemoteKind::File, 1073808100, 644},
+        {"beyond 32 bit", boxLine("-rw-r--r--", "5000000000", "big.ts"), "big.ts", RemoteKind::File,
+         5000000000LL, 644},
+        {"year instead of time, numeric ids",
+         boxLine("-rw-r--r--", "4096", "old.txt", "Mar 05  2019", "1000"), "old.txt",
+         RemoteKind::File, 4096, 644},
+        {"blank in name", boxLine("-rw-r--r--", "1", "my file.txt"), "my file.txt",
+         RemoteKind::File, 1, 644},
+        {"arrow inside a file name", boxLine("-rw-r--r--", "1", "a -> b"), "a", RemoteKind::File, 1,
+         644},
+        {"eight digits one column early",
+         QStringLiteral("-rw-r--r--   1 owner    group    12345678 Dec 21 13:07 f"), "f",
+         RemoteKind::File, 12345678, 644},
+        {"total line", QStringLiteral("total 12"), "", RemoteKind::File, 0, 0},
+        {"short line", QStringLiteral("-rw-r"), "", RemoteKind::File, 0, 640},
+        {"empty line", QString(), "", RemoteKind::File, 0, 0},
+        {"vsftpd folder",
+         QStringLiteral("drwxr-xr-x    2 0        0            4096 Jan 01  2020 etc"), "etc",
+         RemoteKind::Folder, 4096, 755},
+    };
+    for (const LineCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const RemoteEntry entry = parseListingLine(c.line);
+        EXPECT_EQ(entry.name, c.name);
+        EXPECT_EQ(entry.kind, c.kind);
+        EXPECT_EQ(entry.size, c.size);
+        EXPECT_EQ(entry.permissions, c.permissions);
+    }
+}
+
+TEST(RemoteEntryTest, LongOwnerNameAtTheSizeColumnGivesSizeZero) {
+    const QString line =
+        QStringLiteral("-rw-r--r--    1 someverylongownername root 123 Dec 21 13:07 x");
+    const RemoteEntry entry = parseListingLine(line);
+    EXPECT_EQ(entry.size, 0);
+    EXPECT_EQ(entry.name, line.mid(34 + 14));
+}
+
+TEST(RemoteEntryTest, ReadsOnlyTheFirst511Characters) {
+    const QString name(600, QLatin1Char('n'));
+    const QString line = boxLine("-rw-r--r--", "1", qPrintable(name));
+    EXPECT_EQ(parseListingLine(line).name, QString(511 - 56, QLatin1Char('n')));
+}
+
+TEST(RemoteEntryTest, SortsFoldersLinksFilesEachByNameFoldingOnlyAsciiLetters) {
+    struct Row {
+        RemoteKind kind;
+        QString name;
+    };
+    std::vector<Row> rows = {
+        {RemoteKind::File, "b.ts"},  {RemoteKind::Link, "Var"},    {RemoteKind::Folder, "tmp"},
+        {RemoteKind::File, "A.ts"},  {RemoteKind::Folder, "Hdd"},  {RemoteKind::Link, "bin"},
+        {RemoteKind::File, "a"},     {RemoteKind::Folder, "hdd2"}, {RemoteKind::File, "_x"},
+        {RemoteKind::File, "Ärger"},
+    };
+    std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        return compareRemoteEntries(a.kind, a.name, b.kind, b.name) < 0;
+    });
+    QStringList names;
+    for (const Row &row : rows)
+        names << row.name;
+    // Letters compare as capitals, so "_" comes after them; "Ä" is not folded.
+    EXPECT_EQ(names.join(' '), "Hdd hdd2 tmp bin Var a A.ts b.ts _x Ärger");
+    EXPECT_EQ(compareRemoteNames("ABC", "abc"), 0);
+    EXPECT_LT(compareRemoteNames("ab", "ABC"), 0);
+    EXPECT_NE(compareRemoteNames("ä", "Ä"), 0);
+}
+
+TEST(SizeDisplayTest, ChoosesTheUnitByStrictThresholds) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(formatSize(0, SizeSteps::UpToMega, english), "0 Byte");
+    EXPECT_EQ(formatSize(1000, SizeSteps::UpToMega, english), "1,000 Byte");
+    EXPECT_EQ(formatSize(1001, SizeSteps::UpToMega, english), "1.0 KByte");
+    EXPECT_EQ(formatSize(1000000, SizeSteps::UpToMega, english), "1,000.0 KByte");
+    EXPECT_EQ(formatSize(1000001, SizeSteps::UpToMega, english), "1.00 MByte");
+    EXPECT_EQ(formatSize(3000000000LL, SizeSteps::UpToMega, english), "3,000.00 MByte");
+    EXPECT_EQ(formatSize(3000000000LL, SizeSteps::UpToGiga, english), "3.00 GByte");
+    EXPECT_EQ(formatSize(1000000000LL, SizeSteps::UpToGiga, english), "1,000.00 MByte");
+    EXPECT_EQ(formatSize(1234567, SizeSteps::UpToMega, german), "1,23 MByte");
+    EXPECT_EQ(formatByteCount(1234567, english), "1,234,567");
+    EXPECT_EQ(formatByteCount(6000000000LL, german), "6.000.000.000");
+}
+
+TEST(SizeDisplayTest, ProgressTextScalesBothCountsByTheTotalsUnit) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(progressText("movie.ts", 536870912, 1073808100, english),
+              "movie.ts : 536.87 / 1,073.81 MByte");
+    EXPECT_EQ(progressText("a", 999, 5000, english), "a : 1.0 / 5.0 KByte");
+    EXPECT_EQ(progressText("a", 4096, 0, english), "a : 4,096 / 0 Byte");
+    EXPECT_EQ(progressText("a", 1, 5000000000LL, english), "a : 0.00 / 5,000.00 MByte");
+}
+
+TEST(SizeDisplayTest, ProgressBarCountsInTwoByteUnitsAndKeepsLargeTotalsInRange) {
+    EXPECT_EQ(progressBarValue(1001, 3000000000ULL), 500);
+    EXPECT_EQ(progressUnit(4294967295ULL), 2u);
+    const quint64 huge = 5000000000ULL;
+    EXPECT_EQ(progressUnit(huge), 4u);
+    EXPECT_LE(progressBarValue(huge, huge), std::numeric_limits<int>::max());
+    EXPECT_EQ(progressBarValue(huge, huge), int(huge / 4));
+}
+
+TEST(SplitPartsTest, NamesAndLimit) {
+    EXPECT_EQ(splitPartName("m.ts", 0), "m.ts");
+    EXPECT_EQ(splitPartName("m.ts", 1), "m.ts.001");
+    EXPECT_EQ(splitPartName("m.ts", 32), "m.ts.032");
+    EXPECT_EQ(splitPartName("m.ts", 1000), "m.ts.1000");
+    EXPECT_FALSE(needsSplitting(DefaultPartLimit));
+    EXPECT_TRUE(needsSplitting(DefaultPartLimit + 1));
+}
+
+TEST(SplitPartsTest, CutsAtTheFirstReportThatReachesTheLimit) {
+    qint64 limit = 0;
+    bool aborted = false;
+    EXPECT_FALSE(cutPartAt(5000000000LL, limit, aborted));
+    limit = DefaultPartLimit;
+    qint64 count = 0;
+    while (!cutPartAt(count, limit, aborted))
+        count += 1460;
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(limit, 1073808100);
+    EXPECT_EQ(count / 1460, 735485);
+}
