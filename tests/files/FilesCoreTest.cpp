@@ -1,3 +1,4 @@
+#include "FtpLog.h"
 #include "RemoteEntry.h"
 #include "SizeDisplay.h"
 #include "SplitParts.h"
@@ -159,4 +160,20 @@ TEST(SplitPartsTest, CutsAtTheFirstReportThatReachesTheLimit) {
     EXPECT_TRUE(aborted);
     EXPECT_EQ(limit, 1073808100);
     EXPECT_EQ(count / 1460, 735485);
+}
+
+TEST(FtpLogTest, MasksOnlyThePasswordOfThePassEcho) {
+    EXPECT_EQ(maskedFtpLogLine("> PASS quilnest"), "> PASS ********");
+    EXPECT_EQ(maskedFtpLogLine("> PASS a"), maskedFtpLogLine("> PASS a much longer password"));
+    EXPECT_EQ(maskedFtpLogLine("> pass x"), "> pass ********");
+    EXPECT_EQ(maskedFtpLogLine("> USER root"), "> USER root");
+    EXPECT_EQ(maskedFtpLogLine("> PASSX y"), "> PASSX y");
+    EXPECT_EQ(maskedFtpLogLine("< 230 PASS accepted"), "< 230 PASS accepted");
+}
+
+TEST(RemoteEntryTest, RecognisesImageInfoInAnyCase) {
+    EXPECT_TRUE(isImageInfoName("image.info"));
+    EXPECT_TRUE(isImageInfoName("IMAGE.INFO"));
+    EXPECT_FALSE(isImageInfoName("image.info.bak"));
+    EXPECT_FALSE(isImageInfoName("image_info"));
 }

@@ -87,3 +87,14 @@ int compareRemoteEntries(RemoteKind kind1, const QString &name1, RemoteKind kind
     const int byKind = int(kind1) - int(kind2);
     return byKind != 0 ? byKind : compareRemoteNames(name1, name2);
 }
+
+bool isImageInfoName(const QString &name) {
+    static const QString marker = QStringLiteral("image.info");
+    if (name.size() != marker.size())
+        return false;
+    for (int i = 0; i < name.size(); ++i) {
+        if (foldAsciiLetter(name.at(i)) != foldAsciiLetter(marker.at(i)))
+            return false;
+    }
+    return true;
+}

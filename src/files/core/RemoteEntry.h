@@ -4,6 +4,7 @@
 // the order of the remote list.
 
 #include <QString>
+#include <Qt>
 
 // The picture index of a row; it doubles as its kind and first sort key.
 enum class RemoteKind { Folder = 0, Link = 2, File = 4 };
@@ -16,6 +17,10 @@ struct RemoteEntry {
     int permissions = 0;
 };
 
+// Rows of the remote list keep their kind (the picture index) in this role
+// of column 0: below File means folder or link.
+constexpr int RemoteKindRole = Qt::UserRole;
+
 // Only the first 511 characters of a line are read; a line too short for a
 // column leaves that field empty or zero.
 RemoteEntry parseListingLine(const QString &line);
@@ -24,3 +29,6 @@ RemoteEntry parseListingLine(const QString &line);
 int compareRemoteEntries(RemoteKind kind1, const QString &name1, RemoteKind kind2,
                          const QString &name2);
 int compareRemoteNames(const QString &name1, const QString &name2);
+
+// The marker file of the active image, in any letter case.
+bool isImageInfoName(const QString &name);
