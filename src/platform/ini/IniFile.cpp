@@ -1,0 +1,243 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+const QString crLf = QStringLiteral("\r\n");
+const QString lf = QStringLiteral("\n");
+
+// The file's lines and the line end it uses; a new file gets CR LF.
+struct IniText {
+    QStringList lines;
+    QString lineEnd = crLf;
+};
+
+QString decode(const QByteArray &bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    // Older files may hold Latin-1 bytes that are not valid UTF-8.
+    return QString::fromLatin1(bytes);
+}
+
+// A missing or unreadable file reads as empty; before a rewrite, an existing
+// file that cannot be read is an error, or the rewrite would drop its content.
+IniText load(const QString &fileName, bool forRewrite = false) {
+    IniText ini;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (forRewrite && file.exists())
+            throw EIniFileError(
+                QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
+        return ini;
+    }
+    const QString text = decode(file.readAll());
+    if (!text.isEmpty() && !text.contains(crLf))
+        ini.lineEnd = lf;
+    ini.lines = text.split(QLatin1Char('\n'));
+    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
+        ini.lines.removeLast();
+    for (QString &line : ini.lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return ini;
+}
+
+void save(const QString &fileName, const IniText &ini) {
+    const bool isNew = !QFile::exists(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EIniFileError(
+            QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+    // The settings hold the login; a new file is for its owner only. An
+    // existing file keeps its permissions (the save file copies them).
+    if (isNew)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString text;
+    for (const QString &line : ini.lines)
+        text += line + ini.lineEnd;
+    file.write(text.toUtf8());
+    if (!file.commit())
+        throw EIniFileError(
+            QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+}
+
+bool parseSection(const QString &line, QString *name) {
+    const QString trimmed = line.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('[')))
+        return false;
+    const int close = trimmed.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return false;
+    *name = trimmed.mid(1, close - 1).trimmed();
+    return true;
+}
+
+bool parseKey(const QString &line, QString *key, QString *value = nullptr) {
+    const QString trimmed = line.trimmed();
+    if (trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('[')))
+        return false;
+    const int equals = trimmed.indexOf(QLatin1Char('='));
+    if (equals <= 0)
+        return false;
+    *key = trimmed.left(equals).trimmed();
+    if (value)
+        *value = trimmed.mid(equals + 1).trimmed();
+    return !key->isEmpty();
+}
+
+bool sameName(const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+int findSection(const QStringList &lines, const QString &section) {
+    QString name;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (parseSection(lines[i], &name) && sameName(name, section))
+            return i;
+    }
+    return -1;
+}
+
+// One past the last line of the section whose header is at index header.
+int sectionEnd(const QStringList &lines, int header) {
+    QString name;
+    int i = header + 1;
+    while (i < lines.size() && !parseSection(lines[i], &name))
+        ++i;
+    return i;
+}
+
+int findKey(const QStringList &lines, int header, const QString &key) {
+    if (header < 0)
+        return -1;
+    const int end = sectionEnd(lines, header);
+    QString name;
+    for (int i = header + 1; i < end; ++i) {
+        if (parseKey(lines[i], &name) && sameName(name, key))
+            return i;
+    }
+    return -1;
+}
+
+// A line break inside a name or value would start new lines in the file,
+// that is keys or sections nobody wrote.
+QString oneLine(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+EIniFileError::EIniFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
+    const IniText ini = load(m_fileName);
+    const int line = findKey(ini.lines, findSection(ini.lines, section), key);
+    if (line < 0)
+        return def;
+    QString name, value;
+    parseKey(ini.lines[line], &name, &value);
+    return value;
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const {
+    bool ok = false;
+    const int value = ReadString(section, key, QString()).toInt(&ok, 10);
+    return ok ? value : def;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+    IniText ini = load(m_fileName, true);
+    const QString entry = oneLine(key) + QLatin1Char('=') + oneLine(value);
+    const int header = findSection(ini.lines, section);
+    if (header < 0) {
+        ini.lines << QLatin1Char('[') + oneLine(section) + QLatin1Char(']') << entry;
+        save(m_fileName, ini);
+        return;
+    }
+    const int existing = findKey(ini.lines, header, key);
+    if (existing >= 0) {
+        ini.lines[existing] = entry;
+        save(m_fileName, ini);
+        return;
+    }
+    // After the section's last non-blank line, so blank separators stay put.
+    int insertAt = sectionEnd(ini.lines, header);
+    while (insertAt > header + 1 && ini.lines[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
+    ini.lines.insert(insertAt, entry);
+    save(m_fileName, ini);
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList TIniFile::ReadSections() const {
+    QStringList sections;
+    QString name;
+    for (const QString &line : load(m_fileName).lines) {
+        if (parseSection(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
+            sections << name;
+    }
+    return sections;
+}
+
+QStringList TIniFile::ReadSection(const QString &section) const {
+    const IniText ini = load(m_fileName);
+    const int header = findSection(ini.lines, section);
+    if (header < 0)
+        return {};
+    QStringList keys;
+    QString key;
+    const int end = sectionEnd(ini.lines, header);
+    for (int i = header + 1; i < end; ++i) {
+        if (parseKey(ini.lines[i], &key))
+            keys << key;
+    }
+    return keys;
+}
+
+bool TIniFile::SectionExists(const QString &section) const {
+    return findSection(load(m_fileName).lines, section) >= 0;
+}
+
+bool TIniFile::ValueExists(const QString &section, const QString &key) const {
+    const IniText ini = load(m_fileName);
+    return findKey(ini.lines, findSection(ini.lines, section), key) >= 0;
+}
+
+void TIniFile::EraseSection(const QString &section) {
+    IniText ini = load(m_fileName, true);
+    const int header = findSection(ini.lines, section);
+    if (header < 0)
+        return;
+    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + sectionEnd(ini.lines, header));
+    save(m_fileName, ini);
+}
+
+void TIniFile::DeleteKey(const QString &section, const QString &key) {
+    IniText ini = load(m_fileName, true);
+    const int line = findKey(ini.lines, findSection(ini.lines, section), key);
+    if (line < 0)
+        return;
+    ini.lines.removeAt(line);
+    save(m_fileName, ini);
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "IniFile.h"
+
+namespace {
+
+// The permission bits that the file system keeps, without the ones Qt adds for the current user.
+QFileDevice::Permissions ownerGroupOther(const QString &path) {
+    return QFile::permissions(path) & QFileDevice::Permissions(0xF0FF);
+}
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("test.ini"));
+
+    void writeRaw(const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray readRaw() {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+};
+
+struct EditCase {
+    const char *name;
+    QByteArray before;
+    std::function<void(TIniFile &)> edit;
+    QByteArray after;
+};
+
+class IniEditTest : public IniFileTest, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(IniEditTest, RewritesTheFileAsExpected) {
+    const EditCase &c = GetParam();
+    if (!c.before.isNull())
+        writeRaw(c.before);
+    TIniFile ini(path);
+    c.edit(ini);
+    EXPECT_EQ(readRaw().toStdString(), c.after.toStdString());
+}
+
+const QString S = QStringLiteral("Network");
+
+INSTANTIATE_TEST_SUITE_P(
+    Semantics, IniEditTest,
+    ::testing::Values(
+        EditCase{"NewFileGetsCrLf", QByteArray(),
+                 [](TIniFile &ini) { ini.WriteString(S, QStringLiteral("Login"), "root"); },
+                 "[Network]\r\nLogin=root\r\n"},
+        EditCase{"ExistingKeyReplacedInPlaceWithoutRegardToCase",
+                 "[network]\nLOGIN=old\nDreamIP=1.2.3.4\n",
+                 [](TIniFile &ini) { ini.WriteString(S, QStringLiteral("login"), "new"); },
+                 "[network]\nlogin=new\nDreamIP=1.2.3.4\n"},
+        EditCase{"NewKeyAtEndOfItsSectionBeforeBlankSeparator",
+                 "[Network]\r\nLogin=root\r\n\r\n[System]\r\nLanguage=0\r\n",
+                 [](TIniFile &ini) { ini.WriteInteger(S, QStringLiteral("LanType"), 2); },
+                 "[Network]\r\nLogin=root\r\nLanType=2\r\n\r\n[System]\r\nLanguage=0\r\n"},
+        EditCase{"NewSectionAtEndOfFileKeepsLf", "[Network]\nLogin=root\n",
+                 [](TIniFile &ini) { ini.WriteBool(QStringLiteral("Drives"), "HDD", true); },
+                 "[Network]\nLogin=root\n[Drives]\nHDD=1\n"},
+        EditCase{"EraseSectionTakesItsKeysAndNothingElse",
+                 "[A]\r\nx=1\r\n[Drives]\r\nHDD=1\r\n; note\r\n[B]\r\ny=2\r\n",
+                 [](TIniFile &ini) { ini.EraseSection(QStringLiteral("drives")); },
+                 "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+        EditCase{"DeleteKeyOnlyInItsSection", "[A]\nkey=1\n[B]\nkey=2\n",
+                 [](TIniFile &ini) { ini.DeleteKey(QStringLiteral("b"), "KEY"); },
+                 "[A]\nkey=1\n[B]\n"},
+        EditCase{"DeletingWhatIsMissingCreatesNoFile", QByteArray(),
+                 [](TIniFile &ini) {
+                     ini.DeleteKey(QStringLiteral("A"), "k");
+                     ini.EraseSection(QStringLiteral("A"));
+                 },
+                 QByteArray()},
+        EditCase{"LineBreakInValueCannotAddKeys", QByteArray(),
+                 [](TIniFile &ini) {
+                     ini.WriteString(S, QStringLiteral("LastPath"), "/a\n[System]\r\nx=1");
+                 },
+                 "[Network]\r\nLastPath=/a [System]  x=1\r\n"}),
+    [](const ::testing::TestParamInfo<EditCase> &info) { return info.param.name; });
+
+TEST_F(IniFileTest, ReadsValuesTrimmedAndNamesWithoutRegardToCase) {
+    writeRaw(
+        "; comment\r\n[ Network ]\r\n  Login =  root  \r\nEmpty=\r\n[System]\r\nWidth=800\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("NETWORK"), "login", "x"), QStringLiteral("root"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Network"), "Empty", "x"), QString());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Network"), "Width", "x"), QStringLiteral("x"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Network", "System"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("network")), QStringList({"Login", "Empty"}));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("system")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Drives")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("Network"), "EMPTY"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("System"), "Login"));
+}
+
+TEST_F(IniFileTest, IntegerAndBoolReadTheDefaultForNonNumbers) {
+    writeRaw("[S]\na=abc\nb=\nc=12x\nd=-5\ne= 7 \nf=0\ng=2\n");
+    TIniFile ini(path);
+    const QString s = QStringLiteral("S");
+    EXPECT_EQ(ini.ReadInteger(s, "a", 3), 3);
+    EXPECT_EQ(ini.ReadInteger(s, "b", 3), 3);
+    EXPECT_EQ(ini.ReadInteger(s, "c", 3), 3);
+    EXPECT_EQ(ini.ReadInteger(s, "d", 3), -5);
+    EXPECT_EQ(ini.ReadInteger(s, "e", 3), 7);
+    EXPECT_EQ(ini.ReadInteger(s, "missing", 3), 3);
+    EXPECT_FALSE(ini.ReadBool(s, "f", true));
+    EXPECT_TRUE(ini.ReadBool(s, "g", false));
+    EXPECT_TRUE(ini.ReadBool(s, "a", true));
+}
+
+TEST_F(IniFileTest, MissingFileReadsAsEmpty) {
+    TIniFile ini(path);
+    EXPECT_EQ(ini.FileName(), path);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), "k", "def"), QStringLiteral("def"));
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileTest, HandEditIsSeenByTheNextRead) {
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("A"), "k", "first");
+    writeRaw("[A]\r\nk=edited\r\n");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), "k", ""), QStringLiteral("edited"));
+}
+
+TEST_F(IniFileTest, TextIsUtf8AndLatin1BytesStillRead) {
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("A"), "k", QStringLiteral("Größe"));
+    EXPECT_EQ(readRaw(), QByteArray("[A]\r\nk=Gr\xc3\xb6\xc3\x9f"
+                                    "e\r\n"));
+    writeRaw("[A]\r\nk=Gr\xf6\xdf"
+             "e\r\n");
+    EXPECT_EQ(ini.ReadString(QStringLiteral("A"), "k", ""), QStringLiteral("Größe"));
+}
+
+TEST_F(IniFileTest, NewFileIsForItsOwnerOnlyAndExistingKeepsPermissions) {
+    TIniFile ini(path);
+    ini.WriteString(QStringLiteral("A"), "k", "v");
+    EXPECT_EQ(ownerGroupOther(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const auto wide = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, wide));
+    ini.WriteString(QStringLiteral("A"), "k", "w");
+    EXPECT_EQ(ownerGroupOther(path), wide);
+}
+
+TEST_F(IniFileTest, RewriteLeavesNoTemporaryFileAndCompleteContent) {
+    TIniFile ini(path);
+    for (int i = 0; i < 50; ++i)
+        ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k%1").arg(i), i);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"test.ini"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("S")).size(), 50);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), "k49", -1), 49);
+}
+
+TEST_F(IniFileTest, FailedWriteRaisesErrorNamingTheFile) {
+    const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/test.ini"));
+    const QString isFolder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.ini")));
+    for (const QString &target : {missingFolder, isFolder}) {
+        TIniFile ini(target);
+        try {
+            ini.WriteString(QStringLiteral("A"), "k", "v");
+            ADD_FAILURE() << "no error for " << target.toStdString();
+        } catch (const EIniFileError &error) {
+            EXPECT_NE(std::string(error.what()).find(target.toStdString()), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+} // namespace
