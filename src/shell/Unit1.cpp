@@ -8,6 +8,7 @@
 
 #include "AppPath.h"
 #include "Application.h"
+#include "ClickPanel.h"
 #include "FormLanguage.h"
 #include "IniFile.h"
 #include "LocalAddresses.h"

@@ -1,0 +1,176 @@
+// Start-up, first activation, settings glue and exit of the real main window.
+// Every box address used here is refused before any probe, so nothing leaves
+// the machine.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Entry.h"
+#include "IniFile.h"
+#include "MAEditEx.h"
+#include "SiLang.h"
+#include "Unit1.h"
+#include "ui_Unit1.h"
+
+namespace {
+
+const QString noAddress = QStringLiteral("Keine IP-Adresse für die Dreambox eingetragen!");
+
+int protocolCount(const QString &line) {
+    return Form1->ui->CfgProtokoll->toPlainText().split(QLatin1Char('\n')).count(line);
+}
+
+} // namespace
+
+class LifeCycleTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+
+    QString settingsPath() const { return m_config->path() + QStringLiteral("/tavrel/tavrel.ini"); }
+
+    void writeSettings(const QString &text) {
+        QDir().mkpath(m_config->path() + QStringLiteral("/tavrel"));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    void start() {
+        createWindows();
+        Form1->show();
+        QTRY_COMPARE_WITH_TIMEOUT(protocolCount(noAddress), 1, 10000);
+    }
+
+    QString stored(const QString &section, const QString &key) const {
+        return TIniFile(settingsPath()).ReadString(section, key, QStringLiteral("<missing>"));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    }
+
+    void cleanup() {
+        if (Form1)
+            destroyWindows();
+    }
+
+    void firstRunInAnEmptyFolderCreatesTheSettingsAtExit() {
+        start();
+        QVERIFY(Form1->ui->CfgV1->isChecked());
+        QCOMPARE(Form1->ui->CfgLang->currentIndex(), 0);
+        QCOMPARE(Form1->ui->CfgDreamIP->text(), QString());
+        QCOMPARE(Form1->ui->CfgRouterIP->text(), QString());
+        QCOMPARE(Form1->ui->CfgScriptListe2->count(), 0);
+        QVERIFY(!QFile::exists(settingsPath()));
+
+        destroyWindows();
+
+        QVERIFY(QFile::exists(settingsPath()));
+        QCOMPARE(stored("Network", "LastPath"), QDir::homePath());
+        QCOMPARE(stored("System", "Language"), QStringLiteral("0"));
+        QCOMPARE(stored("System", "SaveSize"), QStringLiteral("0"));
+        for (const char *key : {"LanType", "Login", "Password", "DreamIP", "RouterIP"})
+            QCOMPARE(stored("Network", key), QStringLiteral("<missing>"));
+        QCOMPARE(stored("Drives", "HDD"), QStringLiteral("<missing>"));
+        QCOMPARE(QFile::permissions(settingsPath()) & 0x0077, QFileDevice::Permissions());
+    }
+
+    void startUpSequenceRunsOnlyOnce() {
+        start();
+        Form1->hide();
+        Form1->show();
+        Form1->activateWindow();
+        QApplication::processEvents();
+        QTest::qWait(100);
+        QCOMPARE(protocolCount(noAddress), 1);
+    }
+
+    void storedValuesReachTheControlsAndOnlyChangedOnesAreWritten() {
+        writeSettings(QStringLiteral("[Network]\r\nLanType=7\r\nLogin=admin\r\nPassword=secret\r\n"
+                                     "DreamIP=dreambox\r\n[Drives]\r\nHDD=5\r\n"));
+        start();
+        QVERIFY(Form1->ui->CfgV3->isChecked());
+        QVERIFY(Form1->ui->CfgHDD->isChecked());
+        QVERIFY(!Form1->ui->CfgCF->isChecked());
+        QCOMPARE(Form1->ui->CfgName->text(), QStringLiteral("admin"));
+        QCOMPARE(Form1->ui->CfgPass->text(), QStringLiteral("secret"));
+        QCOMPARE(Form1->ui->CfgDreamIP->text(), QStringLiteral("dreambox"));
+
+        destroyWindows();
+
+        QCOMPARE(stored("Network", "LanType"), QStringLiteral("2"));
+        QCOMPARE(stored("Drives", "HDD"), QStringLiteral("1"));
+        QCOMPARE(stored("Drives", "CF"), QStringLiteral("0"));
+        QCOMPARE(stored("Drives", "USB"), QStringLiteral("0"));
+        QCOMPARE(stored("Network", "Login"), QStringLiteral("admin"));
+        QCOMPARE(stored("Network", "DreamIP"), QStringLiteral("dreambox"));
+        const QString password = stored("Network", "Password");
+        QVERIFY(password != QStringLiteral("secret"));
+        QVERIFY(!password.contains(QStringLiteral("secret")));
+    }
+
+    void typedValuesAreWrittenAtExit() {
+        start();
+        QTest::keyClicks(Form1->ui->CfgDreamIP, QStringLiteral("box"));
+        Form1->ui->CfgV2->click();
+        QVERIFY(Form1->LanTypeChanged);
+        destroyWindows();
+        QCOMPARE(stored("Network", "DreamIP"), QStringLiteral("box"));
+        QCOMPARE(stored("Network", "LanType"), QStringLiteral("1"));
+    }
+
+    void storedLanguageIsSwitchedToAtStart() {
+        writeSettings(QStringLiteral("[System]\r\nLanguage=1\r\n"));
+        start();
+        QCOMPARE(Form1->siLangDispatcher1->ActiveLanguage(), 2);
+        QCOMPARE(Form1->ui->Beenden->text(), QStringLiteral("Exit"));
+        Form1->ui->CfgLang->setCurrentIndex(0);
+        Q_EMIT Form1->ui->CfgLang->activated(0);
+        QCOMPARE(Form1->siLangDispatcher1->ActiveLanguage(), 1);
+        QCOMPARE(Form1->ui->Beenden->text(), QStringLiteral("Beenden"));
+    }
+
+    void languageOutOfRangeSelectsNothingAndKeepsGerman() {
+        writeSettings(QStringLiteral("[System]\r\nLanguage=5\r\n"));
+        start();
+        QCOMPARE(Form1->ui->CfgLang->currentIndex(), -1);
+        QCOMPARE(Form1->siLangDispatcher1->ActiveLanguage(), 1);
+        destroyWindows();
+        QCOMPARE(stored("System", "Language"), QStringLiteral("-1"));
+    }
+
+    void savedGeometryKeepsTheMinimumSize() {
+        writeSettings(QStringLiteral("[System]\r\nSaveSize=1\r\nLeft=10\r\nTop=20\r\nWidth=500\r\n"
+                                     "Height=700\r\n"));
+        start();
+        QCOMPARE(Form1->width(), 800);
+        QCOMPARE(Form1->height(), 700);
+        destroyWindows();
+        QCOMPARE(stored("System", "Width"), QStringLiteral("800"));
+        QCOMPARE(stored("System", "SaveSize"), QStringLiteral("1"));
+    }
+
+    void exitPanelShowsThePressedLookAndQuits() {
+        start();
+        bool quitRequested = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quitRequested = true; });
+        QTimer::singleShot(0, Form1, [] { Form1->BeendenClick(Form1->ui->Beenden); });
+        QApplication::exec();
+        QVERIFY(quitRequested);
+        QCOMPARE(Form1->ui->Beenden->frameShadow(), QFrame::Sunken);
+    }
+};
+
+QTEST_MAIN(LifeCycleTest)
+#include "test_shell_lifecycle.moc"
