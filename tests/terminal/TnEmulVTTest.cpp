@@ -1,0 +1,210 @@
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+#include <stdexcept>
+
+#include "TestTelnetServer.h"
+#include "TnEmulVT.h"
+
+namespace {
+
+bool screenContains(const TTnEmulVT &term, const QString &text) {
+    return term.screenLines().join(QLatin1Char('\n')).contains(text);
+}
+
+bool waitForScreen(const TTnEmulVT &term, const QString &text) {
+    return QTest::qWaitFor([&] { return screenContains(term, text); }, 5000);
+}
+
+int rowOf(const TTnEmulVT &term, const QString &start) {
+    const QStringList lines = term.screenLines();
+    for (int r = 0; r < lines.size(); ++r) {
+        if (lines[r].startsWith(start))
+            return r;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TnEmulVTTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void connectTo(TTnEmulVT &term, const TestTelnetServer &server) {
+        term.setHostName(QStringLiteral("127.0.0.1"));
+        term.setPort(server.port());
+        term.Connect();
+    }
+
+private Q_SLOTS:
+    void defaults() {
+        TTnEmulVT term;
+        QCOMPARE(term.Port(), 23);
+        QCOMPARE(term.Location(), QStringLiteral("TNCNX"));
+        QCOMPARE(term.Rows(), 25);
+        QCOMPARE(term.Cols(), 80);
+        QCOMPARE(term.BackRows(), 100);
+        QVERIFY(term.Xlat());
+        QCOMPARE(term.font().pixelSize(), 12);
+        QVERIFY(QFontInfo(term.font()).fixedPitch());
+        QCOMPARE(term.screenLines().size(), 25);
+        QVERIFY(!term.IsConnected());
+    }
+
+    void connectsAndNegotiates() {
+        TestTelnetServer server;
+        QVERIFY(server.port());
+        TTnEmulVT term;
+        QSignalSpy connected(&term, &TTnEmulVT::sessionConnected);
+        connectTo(term, server);
+        QVERIFY(screenContains(term, QStringLiteral("Connecting to '127.0.0.1'")));
+        QVERIFY(connected.wait(5000));
+        QCOMPARE(connected.at(0).at(0).toInt(), 0);
+        QVERIFY(term.IsConnected());
+        QVERIFY(waitForScreen(term, QStringLiteral("dreambox login:")));
+        QCOMPARE(term.screenLines().at(1), QStringLiteral("Connected"));
+        QVERIFY(server.waitForLog(QStringLiteral("ttype VT100")));
+        QVERIFY(server.waitForLog(QStringLiteral("naws 80x25")));
+        QVERIFY(server.waitForLog(QStringLiteral("location TNCNX")));
+    }
+
+    void dataEventComesBeforeTheScreenAndWithoutCommands() {
+        TestTelnetServer server({QStringLiteral("--greeting"), QStringLiteral("hello\\n")});
+        TTnEmulVT term;
+        QByteArray received;
+        bool shownBefore = false;
+        connect(&term, &TTnEmulVT::dataAvailable, &term, [&](const char *buffer, int len) {
+            received += QByteArray(buffer, len);
+            shownBefore = shownBefore || screenContains(term, QStringLiteral("hello"));
+        });
+        connectTo(term, server);
+        QVERIFY(waitForScreen(term, QStringLiteral("dreambox login:")));
+        QVERIFY(received.contains("hello\r\n"));
+        QVERIFY(!received.contains('\xff'));
+        QVERIFY(!shownBefore);
+    }
+
+    void sendsAndAnnouncesUserData() {
+        TestTelnetServer server;
+        TTnEmulVT term;
+        QSignalSpy userData(&term, &TTnEmulVT::sendingUserData);
+        connectTo(term, server);
+        QVERIFY(waitForScreen(term, QStringLiteral("dreambox login:")));
+        term.SendStr(QByteArray("root\n"), TTnEmulVT::SendOrigin::Internal);
+        QCOMPARE(userData.size(), 0);
+        QVERIFY(server.waitForLog(QStringLiteral("line root")));
+        QVERIFY(waitForScreen(term, QStringLiteral("Password:")));
+        term.SendStr(QStringLiteral("secret\n"));
+        QCOMPARE(userData.size(), 1);
+        QVERIFY(waitForScreen(term, QStringLiteral("root@dreambox:~#")));
+        term.setFocus();
+        QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier,
+                         QStringLiteral("\u00fc"));
+        QApplication::sendEvent(&term, &umlaut);
+        QTest::keyClick(&term, Qt::Key_X);
+        QTest::keyClick(&term, Qt::Key_Return);
+        QVERIFY(server.waitForLog(QStringLiteral("line \u00fcx")));
+        QCOMPARE(userData.size(), 4);
+        QVERIFY(waitForScreen(term, QStringLiteral("you typed: \u00fcx")));
+    }
+
+    void sendWhileDownThrows() {
+        TTnEmulVT term;
+        QSignalSpy userData(&term, &TTnEmulVT::sendingUserData);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, term.SendStr(QByteArray("ls\n")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, term.Send("x", 1));
+        // A key typed while down is dropped quietly.
+        QTest::keyClick(&term, Qt::Key_A);
+    }
+
+    void failedAttemptReportsConnectedThenClosed() {
+        QTcpServer closedPort;
+        QVERIFY(closedPort.listen(QHostAddress::LocalHost));
+        const quint16 port = closedPort.serverPort();
+        closedPort.close();
+        TTnEmulVT term;
+        QStringList events;
+        connect(&term, &TTnEmulVT::sessionConnected, &term,
+                [&](int error) { events << QStringLiteral("connected %1").arg(error != 0); });
+        connect(&term, &TTnEmulVT::sessionClosed, &term,
+                [&] { events << QStringLiteral("closed"); });
+        term.setHostName(QStringLiteral("127.0.0.1"));
+        term.setPort(port);
+        term.Connect();
+        QVERIFY(QTest::qWaitFor([&] { return events.size() == 2; }, 5000));
+        QCOMPARE(events, QStringList({QStringLiteral("connected 1"), QStringLiteral("closed")}));
+        QVERIFY(screenContains(term, QStringLiteral("Connection failed: ")));
+        QVERIFY(!term.IsConnected());
+    }
+
+    void serverCloseAndDisconnect() {
+        TestTelnetServer server;
+        TTnEmulVT term;
+        QSignalSpy closed(&term, &TTnEmulVT::sessionClosed);
+        connectTo(term, server);
+        QVERIFY(waitForScreen(term, QStringLiteral("dreambox login:")));
+        term.Disconnect();
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(term.screenLines().at(3), QStringLiteral("*** Server has closed ***"));
+
+        term.Connect();
+        QVERIFY(waitForScreen(term, QStringLiteral("dreambox login:")));
+        term.SendStr(QByteArray("root\nsecret\nexit\n"));
+        QVERIFY(closed.wait(5000));
+        QCOMPARE(closed.size(), 2);
+        QVERIFY(screenContains(term, QStringLiteral("*** Server has closed ***")));
+        QVERIFY(!term.IsConnected());
+    }
+
+    void copiesAThreeRowSelection() {
+        TestTelnetServer server({QStringLiteral("--greeting"),
+                                 QStringLiteral("alpha one\\nbeta two\\ngamma three\\n")});
+        TTnEmulVT term;
+        term.resize(term.sizeHint());
+        connectTo(term, server);
+        QVERIFY(waitForScreen(term, QStringLiteral("dreambox login:")));
+        const int first = rowOf(term, QStringLiteral("alpha"));
+        QVERIFY(first > 0);
+        // Drag with the mouse from "one" to the end of "gamma".
+        QWidget *view = term.viewport();
+        const auto at = [](int row, int col) {
+            return QPoint(col * TTnEmulVT::CharWidth + 1, row * TTnEmulVT::LineHeight + 7);
+        };
+        QTest::mousePress(view, Qt::LeftButton, {}, at(first, 6));
+        QMouseEvent move(QEvent::MouseMove, at(first + 2, 5), view->mapToGlobal(at(first + 2, 5)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at(first + 2, 5));
+        QCOMPARE(term.selectedText(), QStringLiteral("one\r\nbeta two\r\ngamma"));
+
+        char buffer[512];
+        QCOMPARE(term.GetSelTextBuf(buffer, sizeof buffer), 20);
+        QCOMPARE(QByteArray(buffer), QByteArray("one\r\nbeta two\r\ngamma"));
+        char small[8];
+        QCOMPARE(term.GetSelTextBuf(small, sizeof small), 7);
+        QCOMPARE(QByteArray(small), QByteArray("one\r\nbe"));
+
+        term.selectCells(first, 0, first, 0);
+        QCOMPARE(term.GetSelTextBuf(buffer, sizeof buffer), 0);
+        QCOMPARE(buffer[0], '\0');
+    }
+
+    void selectionFollowsScrollingText() {
+        TestTelnetServer server({QStringLiteral("--greeting"), QStringLiteral("marker line\\n")});
+        TTnEmulVT term;
+        connectTo(term, server);
+        QVERIFY(waitForScreen(term, QStringLiteral("dreambox login:")));
+        const int row = rowOf(term, QStringLiteral("marker"));
+        term.selectCells(row, 0, row, 6);
+        term.SendStr(QByteArray("root\nsecret\n"));
+        QVERIFY(waitForScreen(term, QStringLiteral("root@dreambox:~#")));
+        for (int i = 0; i < 30; ++i)
+            term.SendStr(QByteArray("x\n"));
+        QVERIFY(QTest::qWaitFor([&] { return rowOf(term, QStringLiteral("marker")) < 0; }, 5000));
+        QCOMPARE(term.selectedText(), QStringLiteral("marker"));
+    }
+};
+
+QTEST_MAIN(TnEmulVTTest)
+#include "TnEmulVTTest.moc"
