@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "AppPath.h"
+#include "IniFile.h"
+#include "PasswordProtector.h"
+#include "Settings.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("tavrel.ini"));
+    TIniFile ini{path};
+    PasswordProtector protector{dir.filePath(QStringLiteral("tavrel.key"))};
+
+    void writeRaw(const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QString content() {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll());
+    }
+
+    StoredSettings read() { return readStoredSettings(ini, protector, QStringLiteral("/home/u")); }
+
+    // The exit of a run in which the user changed nothing.
+    SettingsToWrite unchangedExit(const StoredSettings &s) {
+        SettingsToWrite w;
+        w.LastPath = s.LastPath;
+        // Loading a type other than direct, or a drive, counts as a click.
+        if (s.LanType != 0)
+            w.LanType = lanTypeFromRadioIndex(lanTypeRadioIndex(s.LanType));
+        if (s.HDD || s.CF || s.USB)
+            w.Drives = DriveSettings{s.HDD, s.CF, s.USB};
+        if (s.passwordWasClearText)
+            w.Password = s.Password;
+        w.Language = s.Language >= 0 && s.Language <= 2 ? s.Language : -1;
+        w.SaveSize = s.SaveSize;
+        if (s.SaveSize)
+            w.Geometry = windowGeometry(s.Left, s.Top, s.Width, s.Height);
+        return w;
+    }
+};
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
+    const StoredSettings s = read();
+    EXPECT_EQ(s.LanType, 0);
+    EXPECT_FALSE(s.HDD || s.CF || s.USB);
+    EXPECT_EQ(s.Login, QStringLiteral("root"));
+    EXPECT_EQ(s.Password, QStringLiteral("quilnest"));
+    EXPECT_FALSE(s.passwordWasClearText);
+    EXPECT_TRUE(s.DreamIP.isEmpty() && s.RouterIP.isEmpty() && s.LocalIP.isEmpty());
+    EXPECT_EQ(s.LastPath, QStringLiteral("/home/u"));
+    EXPECT_EQ(s.Language, 0);
+    EXPECT_FALSE(s.SaveSize);
+    EXPECT_EQ(QRect(s.Left, s.Top, s.Width, s.Height), QRect(0, 0, 800, 600));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(SettingsTest, LanTypeRadioAndWrittenValue) {
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 2}, {-1, 2}};
+    for (const auto &[stored, radio] : cases) {
+        EXPECT_EQ(lanTypeRadioIndex(stored), radio) << stored;
+        EXPECT_EQ(lanTypeFromRadioIndex(radio), radio);
+    }
+}
+
+TEST_F(SettingsTest, RunWithoutChangesWritesBackOnlyWhatItMust) {
+    writeRaw("[Network]\r\nLanType=7\r\nLogin=admin\r\nDreamIP=10.0.0.2\r\n"
+             "[Drives]\r\nHDD=5\r\n[System]\r\nLanguage=5\r\n");
+    const StoredSettings s = read();
+    EXPECT_EQ(lanTypeRadioIndex(s.LanType), 2);
+    EXPECT_TRUE(s.HDD);
+    EXPECT_FALSE(s.CF || s.USB);
+    EXPECT_EQ(s.Language, 5);
+
+    writeSettings(ini, protector, unchangedExit(s));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Network"), "LanType", -9), 2);
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Drives")), QStringList({"HDD", "CF", "USB"}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Drives"), "HDD", ""), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Drives"), "CF", ""), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Drives"), "USB", ""), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("System"), "Language", 0), -1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Network"), "Login", ""), QStringLiteral("admin"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("Network"), "Password"));
+    // The next start behaves the same.
+    EXPECT_EQ(read().Language, -1);
+}
+
+TEST_F(SettingsTest, KeysNotToBeWrittenStayAway) {
+    writeRaw("[Network]\r\nLanType=1\r\n");
+    writeSettings(ini, protector, unchangedExit(read()));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Network"), "LanType", -9), 1);
+
+    writeRaw("[Network]\r\nLogin=root\r\n");
+    writeSettings(ini, protector, unchangedExit(read()));
+    for (const char *key : {"LanType", "Password", "DreamIP", "RouterIP", "LocalIP"})
+        EXPECT_FALSE(ini.ValueExists(QStringLiteral("Network"), key)) << key;
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Drives")));
+    for (const char *key : {"Left", "Top", "Width", "Height"})
+        EXPECT_FALSE(ini.ValueExists(QStringLiteral("System"), key)) << key;
+}
+
+TEST_F(SettingsTest, ClearTextPasswordIsUsedAndStoredProtectedAtExit) {
+    writeRaw("[Network]\r\nPassword=dreambox\r\n");
+    const StoredSettings s = read();
+    EXPECT_EQ(s.Password, QStringLiteral("dreambox"));
+    EXPECT_TRUE(s.passwordWasClearText);
+
+    writeSettings(ini, protector, unchangedExit(s));
+    const QString stored = ini.ReadString(QStringLiteral("Network"), "Password", "");
+    EXPECT_TRUE(PasswordProtector::isProtected(stored));
+    EXPECT_FALSE(content().contains(QStringLiteral("dreambox")));
+    const StoredSettings again = read();
+    EXPECT_EQ(again.Password, QStringLiteral("dreambox"));
+    EXPECT_FALSE(again.passwordWasClearText);
+}
+
+TEST_F(SettingsTest, UndecryptablePasswordCountsAsNotSet) {
+    PasswordProtector otherKey(dir.filePath(QStringLiteral("other.key")));
+    ini.WriteString(QStringLiteral("Network"), "Password", otherKey.protect("secret"));
+    EXPECT_EQ(read().Password, QStringLiteral("quilnest"));
+    EXPECT_FALSE(read().passwordWasClearText);
+    ini.WriteString(QStringLiteral("Network"), "Password", "enc1:garbage");
+    EXPECT_EQ(read().Password, QStringLiteral("quilnest"));
+}
+
+TEST_F(SettingsTest, SavedGeometryKeepsTheMinimumSize) {
+    writeRaw("[System]\r\nSaveSize=1\r\nLeft=10\r\nTop=20\r\nWidth=500\r\nHeight=700\r\n");
+    const StoredSettings s = read();
+    ASSERT_TRUE(s.SaveSize);
+    EXPECT_EQ(windowGeometry(s.Left, s.Top, s.Width, s.Height), QRect(10, 20, 800, 700));
+    writeSettings(ini, protector, unchangedExit(s));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("System"), "Width", 0), 800);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("System"), "SaveSize", 0), 1);
+    EXPECT_EQ(windowGeometry(0, 0, 100, 100), QRect(0, 0, 800, 600));
+}
+
+TEST_F(SettingsTest, NewFileIsWrittenInOrder) {
+    SettingsToWrite w;
+    w.LastPath = QStringLiteral("/home/u/Filme");
+    w.LanType = 2;
+    w.Drives = DriveSettings{true, false, true};
+    w.Login = QStringLiteral("root");
+    w.Password = QStringLiteral("pw");
+    w.DreamIP = QStringLiteral("192.168.0.5");
+    w.RouterIP = QStringLiteral("192.168.0.1");
+    w.LocalIP = QStringLiteral("192.168.0.9");
+    w.Language = 1;
+    w.SaveSize = true;
+    w.Geometry = QRect(1, 2, 900, 650);
+    writeSettings(ini, protector, w);
+
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Network", "Drives", "System"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Network")),
+              QStringList(
+                  {"LastPath", "LanType", "Login", "Password", "DreamIP", "RouterIP", "LocalIP"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Drives")), QStringList({"HDD", "CF", "USB"}));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("System")),
+              QStringList({"Language", "SaveSize", "Left", "Top", "Height", "Width"}));
+
+    const StoredSettings s = read();
+    EXPECT_EQ(s.LastPath, w.LastPath);
+    EXPECT_EQ(s.LanType, 2);
+    EXPECT_TRUE(s.HDD && !s.CF && s.USB);
+    EXPECT_EQ(s.Password, QStringLiteral("pw"));
+    EXPECT_EQ(s.LocalIP, w.LocalIP);
+    EXPECT_EQ(s.Language, 1);
+    EXPECT_EQ(QRect(s.Left, s.Top, s.Width, s.Height), QRect(1, 2, 900, 650));
+}
+
+TEST(AppPathTest, ConfigFolderIsMadeForItsOwnerAndEndsInSlash) {
+    QTemporaryDir home;
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("xdg")).toUtf8());
+    const QString xdgFolder = appConfigFolder();
+    EXPECT_EQ(xdgFolder, home.filePath(QStringLiteral("xdg/tavrel/")));
+    EXPECT_TRUE(QDir(xdgFolder).exists());
+    EXPECT_EQ(QFile::permissions(xdgFolder) & QFileDevice::Permissions(0xF0FF),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(appConfigFolder(), xdgFolder);
+
+    qputenv("HOME", home.path().toUtf8());
+    for (const QByteArray &unusable : {QByteArray(), QByteArray("relative/dir")}) {
+        qputenv("XDG_CONFIG_HOME", unusable);
+        EXPECT_EQ(appConfigFolder(), home.filePath(QStringLiteral(".config/tavrel/")));
+    }
+    EXPECT_TRUE(QDir(home.filePath(QStringLiteral(".config/tavrel"))).exists());
+
+    qputenv("XDG_CONFIG_HOME", savedXdg);
+    qputenv("HOME", savedHome);
+}
+
+} // namespace
