@@ -104,9 +104,6 @@ void openSessions(TForm1 &form, const QString &boxAddress) {
 } // namespace
 
 void TForm1::connectNetworkPage() {
-    // Every lamp starts red: no check has answered yet.
-    for (QFrame *lamp : {ui->CfgK0, ui->CfgK1, ui->CfgK2, ui->CfgK3, ui->CfgK4})
-        colourLamp(lamp, false);
     for (QRadioButton *radio : {ui->CfgV1, ui->CfgV2, ui->CfgV3}) {
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
             if (checked)

@@ -59,6 +59,15 @@ def serve_ftp(box):
         # The box listens on one address; data connections go back to the PC.
         permit_foreign_addresses = False
 
+        # Like the box's own server, files move unchanged in either type: no
+        # line-end conversion in ASCII mode.
+        def on_connect(self):
+            self._current_type = "i"
+
+        def ftp_TYPE(self, line):
+            super().ftp_TYPE(line)
+            self._current_type = "i"
+
     Handler.authorizer = authorizer
     server = FTPServer(("0.0.0.0", 21), Handler)
     box.ready("ftp")

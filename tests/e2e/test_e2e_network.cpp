@@ -185,7 +185,10 @@ private Q_SLOTS:
         QVERIFY(Form1->ui->CfgK0->isVisible());
         if (!telnetUp) {
             QCOMPARE(lamps().left(3), QStringLiteral("RGR"));
-            QVERIFY(!protocol().contains(QStringLiteral("Telnet Connected")));
+            // A refused attempt reports itself connected, then closed at once.
+            QVERIFY(!Form1->TelnetConnected);
+            QVERIFY(protocol().lastIndexOf(QStringLiteral("Telnet Disconnected")) >
+                    protocol().lastIndexOf(QStringLiteral("Telnet Connected")));
             return;
         }
         QCOMPARE(lamps().left(3), QStringLiteral("GGG"));
