@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -87,11 +88,12 @@ private Q_SLOTS:
     void switchesToEnglishAndBack();
     void emptyTextAndRunTimeValuesStay();
     void twoFormsSwitchTogether();
+    void tableHeaderAndFilter();
 };
 
 namespace {
 
-QString table(const char *name) {
+QString tablePath(const char *name) {
     return QStringLiteral(TEST_TABLES "/%1.lang").arg(QLatin1String(name));
 }
 
@@ -100,7 +102,7 @@ QString table(const char *name) {
 void LangApplierTest::switchesToEnglishAndBack() {
     TestForm f;
     TsiLangDispatcher dispatcher;
-    auto *lang = new TsiLang(QStringLiteral("TTestForm"), table("TTestForm"), &f.form);
+    auto *lang = new TsiLang(QStringLiteral("TTestForm"), tablePath("TTestForm"), &f.form);
     new TsiLangApplier(lang, &f.form);
     dispatcher.add(lang);
 
@@ -136,7 +138,7 @@ void LangApplierTest::switchesToEnglishAndBack() {
 void LangApplierTest::emptyTextAndRunTimeValuesStay() {
     TestForm f;
     TsiLangDispatcher dispatcher;
-    auto *lang = new TsiLang(QStringLiteral("TTestForm"), table("TTestForm"), &f.form);
+    auto *lang = new TsiLang(QStringLiteral("TTestForm"), tablePath("TTestForm"), &f.form);
     new TsiLangApplier(lang, &f.form);
     dispatcher.add(lang);
     f.edit->setToolTip(QString());
@@ -174,14 +176,36 @@ void LangApplierTest::twoFormsSwitchTogether() {
     other.setWindowTitle(QStringLiteral("Andere"));
     TsiLangDispatcher dispatcher;
     for (QWidget *form : {&f.form, &other}) {
-        auto *lang =
-            new TsiLang(form->objectName(), table(form == &other ? "TOther" : "TTestForm"), form);
+        auto *lang = new TsiLang(form->objectName(),
+                                 tablePath(form == &other ? "TOther" : "TTestForm"), form);
         new TsiLangApplier(lang, form);
         dispatcher.add(lang);
     }
     dispatcher.SetActiveLanguage(3);
     QCOMPARE(f.form.windowTitle(), QStringLiteral("Testformulier"));
     QCOMPARE(other.windowTitle(), QStringLiteral("Ander"));
+}
+
+void LangApplierTest::tableHeaderAndFilter() {
+    QWidget form;
+    form.setObjectName(QStringLiteral("TTestForm"));
+    auto *table = new QTableWidget(0, 2, &form);
+    table->setObjectName(QStringLiteral("Table1"));
+    auto *dialog = new QObject(&form);
+    dialog->setObjectName(QStringLiteral("OpenDialog1"));
+    dialog->setProperty("filter", QStringLiteral("Filme (*.ts)"));
+    TsiLangDispatcher dispatcher;
+    auto *lang = new TsiLang(QStringLiteral("TTestForm"), tablePath("TTestForm"), &form);
+    new TsiLangApplier(lang, &form);
+    dispatcher.add(lang);
+
+    dispatcher.SetActiveLanguage(2);
+    QVERIFY(table->horizontalHeaderItem(0));
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("File"));
+    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(dialog->property("filter").toString(), QStringLiteral("Movies (*.ts)"));
+    dispatcher.SetActiveLanguage(1);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Datei"));
 }
 
 QTEST_MAIN(LangApplierTest)
