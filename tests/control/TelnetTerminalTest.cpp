@@ -226,7 +226,7 @@ private Q_SLOTS:
             serverOptions({QStringLiteral("--greeting"),
                            QString(600, QLatin1Char('y')) + QStringLiteral("\\n")}));
         connectTo(server.port());
-        QVERIFY(waitForScreen(QStringLiteral("root@dreambox:~#")));
+        QVERIFY(waitForScreen(QString(80, QLatin1Char('y'))));
         ui().Telnet1->selectCells(0, 0, 24, 80);
         ui().TNCopy->click();
         QCOMPARE(QGuiApplication::clipboard()->text().size(), 511);
