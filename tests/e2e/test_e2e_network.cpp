@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include "Application.h"
 #include "Entry.h"
 #include "MAEditEx.h"
+#include "SucheIP.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
@@ -234,6 +236,77 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             boxLog(QStringLiteral("telnet")).count(QStringLiteral("connect:")), telnetLogins + 1,
             slow);
+    }
+
+    // A click while a check waits for FTP is ignored; the hourglass shows
+    // during the check and every override is gone after it.
+    void secondReconnectDuringACheck() {
+        expectSessionsUp();
+        const int telnetLogins = boxLog(QStringLiteral("telnet")).count(QStringLiteral("connect:"));
+        const int ftpConnects = protocol().count(QStringLiteral("FTP Connected"));
+        bool clickedInside = false;
+        Qt::CursorShape cursorInside = Qt::ArrowCursor;
+        // Closing telnet is the check's first step after the hourglass; later
+        // FTP requests set the default cursor again when they complete.
+        QMetaObject::Connection closing =
+            connect(Form1->ui->Telnet1, &TTnEmulVT::sessionClosed, this, [&] {
+                const QCursor *cursor = QGuiApplication::overrideCursor();
+                cursorInside = cursor ? cursor->shape() : Qt::ArrowCursor;
+            });
+        QMetaObject::Connection inside =
+            connect(Form1->Ftp1, &TFtpClient::sessionConnected, this, [&](int) {
+                clickedInside = true;
+                reconnect();
+            });
+        reconnect();
+        disconnect(inside);
+        disconnect(closing);
+        QVERIFY(clickedInside);
+        QCOMPARE(cursorInside, Qt::WaitCursor);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(status(), lanOk);
+        QCOMPARE(protocol().count(QStringLiteral("FTP Connected")), ftpConnects + 1);
+        expectSessionsUp();
+        QTest::qWait(300);
+        QCOMPARE(boxLog(QStringLiteral("telnet")).count(QStringLiteral("connect:")),
+                 telnetLogins + 1);
+    }
+
+    // The connection-type display runs for a newly checked radio only, and
+    // only a sender marks the type as changed.
+    void connectionTypeDisplay() {
+        Form1->ui->CfgV1->setChecked(true);
+        Form1->LanTypeChanged = false;
+        Form1->CfgV1Click(nullptr);
+        QVERIFY(!Form1->LanTypeChanged);
+        Form1->ui->CfgV1->click();
+        QVERIFY(!Form1->LanTypeChanged);
+        QVERIFY(Form1->ui->CfgK0->isVisible());
+        QVERIFY(!Form1->ui->CfgK1->isVisible());
+        QVERIFY(!Form1->ui->CfgImage3->isVisible());
+        QVERIFY(!Form1->ui->CfgSucheRouter->isVisible());
+        Form1->ui->CfgV3->click();
+        QVERIFY(Form1->LanTypeChanged);
+        QVERIFY(!Form1->ui->CfgK0->isVisible());
+        QVERIFY(Form1->ui->CfgK4->isVisible());
+        QCOMPARE(Form1->ui->CfgTitel3->text(), QStringLiteral("Router"));
+    }
+
+    // The search dialog is asked for the box with the PC's address; a dialog
+    // confirmed without a picked row leaves the field as it was.
+    void searchWithoutPick() {
+        Form1->ui->CfgDreamIP->setText(m_boxIp);
+        QString searchName, localAddress;
+        QTimer::singleShot(0, SucheIPDlg, [&] {
+            searchName = SucheIPDlg->SearchName;
+            localAddress = SucheIPDlg->LocalAddress;
+            SucheIPDlg->done(1);
+        });
+        Form1->ui->CfgSucheDream->click();
+        QCOMPARE(searchName, QStringLiteral("DREAMBOX"));
+        QCOMPARE(localAddress, boxEnv("TAVREL_BOX_PC_IP"));
+        QCOMPARE(Form1->ui->CfgDreamIP->text(), m_boxIp);
+        QVERIFY(!Form1->ui->CfgDreamIP->isModified());
     }
 
     void switchMode() {
