@@ -1,5 +1,6 @@
-// Opens each group of the main window in turn and saves a picture of the
-// window: tavrel_screenshot <output folder> <file name prefix>. The language
+// Opens each page of the main window's groups in turn through the navigation
+// bar and saves a picture of the window:
+// tavrel_screenshot <output folder> <file name prefix>. The language
 // comes from the settings file of the program folder, like at every start.
 // Under X the window is captured with ImageMagick's import, which also gets
 // the browser's page; without a display it is rendered by Qt.
@@ -20,7 +21,21 @@
 
 namespace {
 
-const char *const groupNames[] = {"configuration", "tools", "telnet", "ftp", "webbrowser"};
+struct Shot {
+    int group;
+    int item;
+    const char *name;
+};
+
+// Every page of the four page groups, and the web group. The browser's history
+// items are left out: they only move within the history.
+const Shot shots[] = {
+    {0, 0, "1-configuration-network"}, {0, 1, "1-configuration-scripts"},
+    {1, 0, "2-tools-flash-image"},     {1, 1, "2-tools-dreamflash"},
+    {1, 2, "2-tools-reload"},          {2, 0, "3-telnet-mount"},
+    {2, 3, "3-telnet-user-scripts"},   {3, 0, "4-ftp-commander"},
+    {3, 1, "4-ftp-recordings"},        {4, 0, "5-webbrowser"},
+};
 
 void waitFor(int milliseconds) {
     QElapsedTimer timer;
@@ -51,13 +66,16 @@ bool capture(const QString &file) {
     return Form1->grab().save(file);
 }
 
-void openGroup(int group) {
-    Form1->ui->OutBar1->setCurrentIndex(group);
-    if (TDCOutBarVertListView *items = Form1->ui->OutBar1->groupList(group))
-        items->setCurrentRow(0);
-    // The Telnet group shows its instructions only after an item's click.
-    if (group == 2)
-        Form1->OutBar1ButtonClick(nullptr, 0, QStringLiteral("Mount"));
+// Opens the group and clicks the item, as the user does, so the item is
+// drawn sunk.
+void openPage(const Shot &shot) {
+    TDCOutBar *bar = Form1->ui->OutBar1;
+    bar->setCurrentIndex(shot.group);
+    TDCOutBarVertListView *items = bar->groupList(shot.group);
+    if (!items || shot.item >= items->count())
+        return;
+    items->setCurrentRow(shot.item);
+    Form1->OutBar1ButtonClick(bar, shot.item, items->item(shot.item)->text());
 }
 
 } // namespace
@@ -87,11 +105,11 @@ int main(int argc, char **argv) {
     }
 
     int failures = 0;
-    for (int group = 0; group < 5; ++group) {
-        openGroup(group);
-        waitFor(group == 4 ? 3000 : 600);
-        const QString file = folder.filePath(
-            QStringLiteral("%1-%2-%3.png").arg(prefix).arg(group + 1).arg(groupNames[group]));
+    for (const Shot &shot : shots) {
+        openPage(shot);
+        waitFor(shot.group == 4 ? 3000 : 600);
+        const QString file =
+            folder.filePath(QStringLiteral("%1-%2.png").arg(prefix, QLatin1String(shot.name)));
         if (!capture(file)) {
             err << "cannot save " << file << "\n";
             ++failures;
