@@ -157,6 +157,23 @@ private Q_SLOTS:
         QVERIFY(!term.IsConnected());
     }
 
+    void connectWhileOpenClosesFirst() {
+        TestTelnetServer server;
+        TTnEmulVT term;
+        QStringList events;
+        connect(&term, &TTnEmulVT::sessionConnected, &term,
+                [&](int) { events << QStringLiteral("connected"); });
+        connect(&term, &TTnEmulVT::sessionClosed, &term, [&] { events << QStringLiteral("closed"); });
+        connectTo(term, server);
+        QVERIFY(QTest::qWaitFor([&] { return events.size() == 1; }, 5000));
+        term.Connect();
+        QCOMPARE(events.last(), QStringLiteral("closed"));
+        QVERIFY(QTest::qWaitFor([&] { return events.size() == 3; }, 5000));
+        QCOMPARE(events, QStringList({QStringLiteral("connected"), QStringLiteral("closed"),
+                                      QStringLiteral("connected")}));
+        QCOMPARE(term.screenLines().at(0), QStringLiteral("Connecting to '127.0.0.1'"));
+    }
+
     void copiesAThreeRowSelection() {
         TestTelnetServer server({QStringLiteral("--greeting"),
                                  QStringLiteral("alpha one\\nbeta two\\ngamma three\\n")});

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "Keyboard.h"
 #include "TelnetSession.h"
@@ -118,10 +119,8 @@ void TTnEmulVT::rebuildScreen() {
     m_terminal->setUtf8(m_xlat);
     m_terminal->setBell([] { QApplication::beep(); });
     // The terminal's answers are no user input.
-    m_terminal->setOutput([this](const char *data, size_t len) {
-        if (m_session->isOpen())
-            m_session->send(QByteArray(data, qsizetype(len)));
-    });
+    m_terminal->setOutput(
+        [this](const char *data, size_t len) { sendQuietly(QByteArray(data, qsizetype(len))); });
     m_selecting = false;
     m_selStart = m_selEnd = SelPoint();
     updateScrollBar();
@@ -136,6 +135,8 @@ QSize TTnEmulVT::sizeHint() const {
 }
 
 void TTnEmulVT::Connect() {
+    // A session still open ends first, with its closed event.
+    m_session->close();
     rebuildScreen();
     showStatusLine(QStringLiteral("Connecting to '%1'").arg(m_hostName));
     m_session->setLocation(m_location.toLatin1());
@@ -163,6 +164,16 @@ void TTnEmulVT::SendStr(const QByteArray &text, SendOrigin origin) {
 
 void TTnEmulVT::SendStr(const QString &text, SendOrigin origin) {
     SendStr(encode(text), origin);
+}
+
+void TTnEmulVT::sendQuietly(const QByteArray &bytes) {
+    if (!m_session->isOpen())
+        return;
+    try {
+        m_session->send(bytes);
+    } catch (const std::runtime_error &) {
+        // The socket's own events report a broken connection.
+    }
 }
 
 QByteArray TTnEmulVT::encode(const QString &text) const {
@@ -361,7 +372,8 @@ void TTnEmulVT::keyPressEvent(QKeyEvent *event) {
     // get in the way.
     if (!IsConnected())
         return;
-    SendStr(bytes);
+    Q_EMIT sendingUserData();
+    sendQuietly(bytes);
     updateScrollBar();
 }
 

@@ -116,6 +116,8 @@ private:
     void onClosed();
     void onData(const QByteArray &data);
     void showStatusLine(const QString &text);
+    // Sends from inside an event handler, where no exception may escape.
+    void sendQuietly(const QByteArray &bytes);
     void rebuildScreen();
     void updateScrollBar();
     int firstVisibleLine() const;
