@@ -45,6 +45,35 @@ void showOnlyActiveTab(QTabWidget *pageControl) {
     }
 }
 
+// Setting a page from the program raises no change event, so the page
+// control's handler is called here.
+void showPage(TForm1 &form, QTabWidget *pageControl, QWidget *page,
+              void (TForm1::*change)(QObject *)) {
+    pageControl->setCurrentWidget(page);
+    (form.*change)(nullptr);
+}
+
+// The standard-scripts page with the chosen action's title and instructions.
+void showInstructions(TForm1 &form, const QString &title,
+                      std::initializer_list<const char *> messages) {
+    showPage(form, form.ui->PageControlTN, form.ui->TabTN1, &TForm1::PageControlTNChange);
+    form.ui->TitelTN->setText(title);
+    form.ui->MemoTN->clear();
+    for (const char *id : messages)
+        form.ui->MemoTN->appendPlainText(form.siLang1->GetText(QString::fromLatin1(id)));
+}
+
+// The user-scripts page offers the scripts of the script editor, none chosen.
+void showUserScripts(TForm1 &form) {
+    showPage(form, form.ui->PageControlTN, form.ui->TabTN2, &TForm1::PageControlTNChange);
+    QStringList names;
+    for (int i = 0; i < form.ui->CfgScriptListe2->count(); ++i)
+        names << form.ui->CfgScriptListe2->itemText(i);
+    form.ui->TNScriptListe->clear();
+    form.ui->TNScriptListe->addItems(names);
+    form.ui->TNScriptListe->setCurrentIndex(-1);
+}
+
 void scaleColumns(QTreeView *view, double factor) {
     for (int i = 0; i < view->model()->columnCount(); ++i)
         view->setColumnWidth(i, scaled(view->columnWidth(i), factor));
@@ -115,63 +144,39 @@ void TForm1::OutBar1Change(QObject *) {
 }
 
 void TForm1::OutBar1ButtonClick(QObject *, int itemIndex, const QString &itemCaption) {
-    const auto showPage = [](QTabWidget *pageControl, QWidget *page, auto change) {
-        pageControl->setCurrentWidget(page);
-        change(nullptr);
-    };
-    const auto cfg = [this](QObject *s) { PageControlCfgChange(s); };
-    const auto tools = [this](QObject *s) { PageControlToolsChange(s); };
-    const auto tn = [this](QObject *s) { PageControlTNChange(s); };
-    const auto ftp = [this](QObject *s) { PageControlFTPChange(s); };
-    const auto instructions = [this, &itemCaption, &showPage,
-                               &tn](std::initializer_list<const char *> ids) {
-        showPage(ui->PageControlTN, ui->TabTN1, tn);
-        ui->TitelTN->setText(itemCaption);
-        ui->MemoTN->clear();
-        for (const char *id : ids)
-            ui->MemoTN->appendPlainText(siLang1->GetText(QString::fromLatin1(id)));
-    };
-
     switch (ui->OutBar1->ActiveGroupIndex()) {
     case GroupConfiguration:
         if (itemIndex == 0)
-            showPage(ui->PageControlCfg, ui->TabCfgLan, cfg);
+            showPage(*this, ui->PageControlCfg, ui->TabCfgLan, &TForm1::PageControlCfgChange);
         else if (itemIndex == 1)
-            showPage(ui->PageControlCfg, ui->TabCfgScript, cfg);
+            showPage(*this, ui->PageControlCfg, ui->TabCfgScript, &TForm1::PageControlCfgChange);
         break;
     case GroupTools:
         if (itemIndex == 0)
-            showPage(ui->PageControlTools, ui->TabTools1, tools);
+            showPage(*this, ui->PageControlTools, ui->TabTools1, &TForm1::PageControlToolsChange);
         else if (itemIndex == 1)
-            showPage(ui->PageControlTools, ui->TabTools2, tools);
+            showPage(*this, ui->PageControlTools, ui->TabTools2, &TForm1::PageControlToolsChange);
         else if (itemIndex == 2)
-            showPage(ui->PageControlTools, ui->TabTools3, tools);
+            showPage(*this, ui->PageControlTools, ui->TabTools3, &TForm1::PageControlToolsChange);
         break;
     case GroupTelnet:
         if (itemIndex < 0 || itemIndex > 3)
             break;
         TelnetMode = itemIndex;
-        if (itemIndex == 0) {
-            instructions({"Mount1", "Mount2", "Mount3"});
-        } else if (itemIndex == 1) {
-            instructions({"Unmount1", "Unmount2"});
-        } else if (itemIndex == 2) {
-            instructions({"Format1", "Format2", "Format3"});
-        } else {
-            showPage(ui->PageControlTN, ui->TabTN2, tn);
-            QStringList names;
-            for (int i = 0; i < ui->CfgScriptListe2->count(); ++i)
-                names << ui->CfgScriptListe2->itemText(i);
-            ui->TNScriptListe->clear();
-            ui->TNScriptListe->addItems(names);
-            ui->TNScriptListe->setCurrentIndex(-1);
-        }
+        if (itemIndex == 0)
+            showInstructions(*this, itemCaption, {"Mount1", "Mount2", "Mount3"});
+        else if (itemIndex == 1)
+            showInstructions(*this, itemCaption, {"Unmount1", "Unmount2"});
+        else if (itemIndex == 2)
+            showInstructions(*this, itemCaption, {"Format1", "Format2", "Format3"});
+        else
+            showUserScripts(*this);
         break;
     case GroupFtp:
         if (itemIndex == 0) {
-            showPage(ui->PageControlFTP, ui->TabCommander, ftp);
+            showPage(*this, ui->PageControlFTP, ui->TabCommander, &TForm1::PageControlFTPChange);
         } else if (itemIndex == 1) {
-            showPage(ui->PageControlFTP, ui->TabRecordings, ftp);
+            showPage(*this, ui->PageControlFTP, ui->TabRecordings, &TForm1::PageControlFTPChange);
             ui->MoviePath->setText(ui->LocalFTP->Directory());
         }
         break;
