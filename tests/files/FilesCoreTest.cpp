@@ -107,28 +107,33 @@ TEST(RemoteEntryTest, SortsFoldersLinksFilesEachByNameFoldingOnlyAsciiLetters) {
 }
 
 TEST(SizeDisplayTest, ChoosesTheUnitByStrictThresholds) {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(formatSize(0, SizeSteps::UpToMega, english), "0 Byte");
-    EXPECT_EQ(formatSize(1000, SizeSteps::UpToMega, english), "1,000 Byte");
-    EXPECT_EQ(formatSize(1001, SizeSteps::UpToMega, english), "1.0 KByte");
-    EXPECT_EQ(formatSize(1000000, SizeSteps::UpToMega, english), "1,000.0 KByte");
-    EXPECT_EQ(formatSize(1000001, SizeSteps::UpToMega, english), "1.00 MByte");
-    EXPECT_EQ(formatSize(3000000000LL, SizeSteps::UpToMega, english), "3,000.00 MByte");
-    EXPECT_EQ(formatSize(3000000000LL, SizeSteps::UpToGiga, english), "3.00 GByte");
-    EXPECT_EQ(formatSize(1000000000LL, SizeSteps::UpToGiga, english), "1,000.00 MByte");
-    EXPECT_EQ(formatSize(1234567, SizeSteps::UpToMega, german), "1,23 MByte");
-    EXPECT_EQ(formatByteCount(1234567, english), "1,234,567");
-    EXPECT_EQ(formatByteCount(6000000000LL, german), "6.000.000.000");
+    const SizeFormatter english(QLocale(QLocale::English, QLocale::UnitedStates));
+    const SizeFormatter german(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(english.size(0), "0 Byte");
+    EXPECT_EQ(english.size(1000), "1,000 Byte");
+    EXPECT_EQ(english.size(1001), "1.0 KByte");
+    EXPECT_EQ(english.size(1050), "1.1 KByte");
+    EXPECT_EQ(english.size(1000000), "1,000.0 KByte");
+    EXPECT_EQ(english.size(1000001), "1.00 MByte");
+    EXPECT_EQ(english.size(3000000000LL), "3,000.00 MByte");
+    EXPECT_EQ(english.size(3000000000LL, SizeSteps::UpToGiga), "3.00 GByte");
+    EXPECT_EQ(english.size(1000000000LL, SizeSteps::UpToGiga), "1,000.00 MByte");
+    EXPECT_EQ(english.size(5000000000000LL, SizeSteps::UpToGiga), "5,000.00 GByte");
+    EXPECT_EQ(german.size(1234567), "1,23 MByte");
+    EXPECT_EQ(german.size(1234567890123LL), "1.234.567,89 MByte");
+    EXPECT_EQ(english.byteCount(1234567), "1,234,567");
+    EXPECT_EQ(english.byteCount(999), "999");
+    EXPECT_EQ(german.byteCount(6000000000LL), "6.000.000.000");
 }
 
 TEST(SizeDisplayTest, ProgressTextScalesBothCountsByTheTotalsUnit) {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(progressText("movie.ts", 536870912, 1073808100, english),
+    const SizeFormatter english(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(english.progress("movie.ts", 536870912, 1073808100),
               "movie.ts : 536.87 / 1,073.81 MByte");
-    EXPECT_EQ(progressText("a", 999, 5000, english), "a : 1.0 / 5.0 KByte");
-    EXPECT_EQ(progressText("a", 4096, 0, english), "a : 4,096 / 0 Byte");
-    EXPECT_EQ(progressText("a", 1, 5000000000LL, english), "a : 0.00 / 5,000.00 MByte");
+    EXPECT_EQ(english.progress("a", 999, 5000), "a : 1.0 / 5.0 KByte");
+    EXPECT_EQ(english.progress("a", 4096, 0), "a : 4,096 / 0 Byte");
+    EXPECT_EQ(english.progress("a", 1, 5000000000LL), "a : 0.00 / 5,000.00 MByte");
+    EXPECT_EQ(english.progress("a", 1005000, 2000000), "a : 1.01 / 2.00 MByte");
 }
 
 TEST(SizeDisplayTest, ProgressBarCountsInTwoByteUnitsAndKeepsLargeTotalsInRange) {

@@ -14,9 +14,10 @@ namespace {
 // Ethernet payload, downloads are read in chunks of at most this size.
 constexpr qint64 SendBlockSize = 1460;
 constexpr qint64 ReceiveChunkSize = 4096;
-// Bytes queued in the data socket before the client waits for them to leave;
-// keeps memory use independent of the file size.
-constexpr qint64 SendWindow = 256 * 1024;
+// Bytes queued in the data socket before the client waits for them to leave:
+// enough to keep the connection busy, and independent of the file size.
+constexpr qint64 SendWindow = 4 * 1024 * 1024;
+constexpr qint64 SendBatch = 512 * 1024;
 
 constexpr int LocalFailure = 1;
 
@@ -50,6 +51,29 @@ bool quotedDirectory(const QString &text, QString &directory) {
 }
 
 } // namespace
+
+// Handlers run from socket events; an exception must not unwind the event
+// loop, so it is handed to bgException. A handler that sets canClose ends the
+// session.
+template <typename Handler>
+void TFtpClient::guarded(Handler &&handler) {
+    QString message;
+    try {
+        handler();
+        return;
+    } catch (const std::exception &e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown exception");
+    }
+    bool canClose = false;
+    try {
+        Q_EMIT bgException(message, canClose);
+    } catch (...) {
+    }
+    if (canClose)
+        m_control->abort();
+}
 
 TFtpClient::TFtpClient(QObject *parent)
     : QObject(parent), m_control(new QTcpSocket(this)), m_idleTimer(new QTimer(this)) {
@@ -331,6 +355,7 @@ bool TFtpClient::startTransfer(TFtpRequest request, const QString &command) {
     m_transferCount = 0;
     m_transferReply = 0;
     m_transferStarted = false;
+    m_sendBuffer.resize(0);
     m_dataDone = false;
     m_sourceDrained = false;
     m_aborted = false;
@@ -446,28 +471,6 @@ bool TFtpClient::emitProgress(qint64 count) {
         note(QStringLiteral("Abort requested, closing the data connection"));
     }
     return m_aborted;
-}
-
-// Handlers run from socket events; an exception must not unwind the event
-// loop, so it is handed to bgException. A handler that sets canClose ends the
-// session.
-void TFtpClient::guarded(const std::function<void()> &handler) {
-    QString message;
-    try {
-        handler();
-        return;
-    } catch (const std::exception &e) {
-        message = QString::fromLocal8Bit(e.what());
-    } catch (...) {
-        message = QStringLiteral("Unknown exception");
-    }
-    bool canClose = false;
-    try {
-        Q_EMIT bgException(message, canClose);
-    } catch (...) {
-    }
-    if (canClose)
-        m_control->abort();
 }
 
 // ---------------------------------------------------------------------------
@@ -648,13 +651,15 @@ void TFtpClient::pumpUpload() {
     if (!m_sending || !m_transferStarted || !m_data || m_sourceDrained || m_requestFinished ||
         m_data->state() != QAbstractSocket::ConnectedState)
         return;
-    char block[SendBlockSize];
     while (m_data && m_data->bytesToWrite() < SendWindow) {
         if (emitProgress(m_transferCount))
             return abortData();
         if (!m_data || m_requestFinished)
             return;
-        const qint64 size = m_transferDevice->read(block, sizeof block);
+        const qint64 held = m_sendBuffer.size();
+        m_sendBuffer.resize(held + SendBlockSize);
+        const qint64 size = m_transferDevice->read(m_sendBuffer.data() + held, SendBlockSize);
+        m_sendBuffer.resize(held + qMax<qint64>(size, 0));
         if (size < 0) {
             reportError(QStringLiteral("Cannot read the local file: %1")
                             .arg(m_transferDevice->errorString()));
@@ -664,12 +669,22 @@ void TFtpClient::pumpUpload() {
         if (size == 0) {
             // Closing the data connection marks the end of the file.
             m_sourceDrained = true;
+            flushSendBuffer();
             m_data->disconnectFromHost();
             return;
         }
-        m_data->write(block, size);
         m_transferCount += size;
+        if (m_sendBuffer.size() >= SendBatch)
+            flushSendBuffer();
     }
+}
+
+// Blocks go to the socket in batches: one large write leaves the socket as
+// one large segment run, which keeps the per-packet cost of both ends low.
+void TFtpClient::flushSendBuffer() {
+    if (m_data && !m_sendBuffer.isEmpty())
+        m_data->write(m_sendBuffer.constData(), m_sendBuffer.size());
+    m_sendBuffer.resize(0);
 }
 
 // Ends the data connection at once. Bytes already handed to an upload
@@ -682,7 +697,8 @@ void TFtpClient::abortData() {
     }
     m_sourceDrained = true;
     if (m_data && m_sending) {
-        // Done once the queued bytes have left: see onDataDisconnected.
+        // Done once the counted bytes have left: see onDataDisconnected.
+        flushSendBuffer();
         m_data->disconnectFromHost();
         return;
     }

@@ -141,7 +141,8 @@ private:
     void note(const QString &text);
     void show(const QString &text);
     bool emitProgress(qint64 count);
-    void guarded(const std::function<void()> &handler);
+    template <typename Handler>
+    void guarded(Handler &&handler);
 
     void onControlConnected();
     void onControlReadyRead();
@@ -153,6 +154,7 @@ private:
     void onDataDisconnected();
     void onIdleTimeout();
     void pumpUpload();
+    void flushSendBuffer();
     void abortData();
     void failTransfer();
     void closeData();
@@ -192,4 +194,5 @@ private:
     bool m_localFailure = false;
     QElapsedTimer m_activity;
     QByteArray m_lineRest;
+    QByteArray m_sendBuffer;
 };
