@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHostAddress>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -367,6 +368,22 @@ private Q_SLOTS:
         QCOMPARE((QList<int>{local->ColWidthName, local->ColWidthSize, local->ColWidthDate,
                              local->ColWidthAttr}),
                  (QList<int>{140, 68, 76, 36}));
+    }
+
+    void dividerDragSetsTheRemotePaneWidthThatResizingScales() {
+        openGroup(3);
+        QWidget *divider = ui().FTPSplitter;
+        const QPoint from = divider->rect().center();
+        const QPoint to = from + QPoint(40, 0);
+        QTest::mousePress(divider, Qt::LeftButton, {}, from);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(to), divider->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(divider, &drag);
+        QTest::mouseRelease(divider, Qt::LeftButton, {}, to);
+        QCOMPARE(ui().FTPhostPanel->width(), 349);
+
+        Form1->resize(1000, 600);
+        QCOMPARE(ui().FTPhostPanel->width(), 436);
     }
 
     void telnetPanelIsCentredOrHeldAtTheTopLeft() {
