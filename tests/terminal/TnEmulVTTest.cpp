@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <stdexcept>
 
@@ -109,6 +110,48 @@ private Q_SLOTS:
         QVERIFY(waitForScreen(term, QStringLiteral("you typed: \u00fcx")));
     }
 
+    void keysBecomeVt100Sequences() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        TTnEmulVT term;
+        term.setHostName(QStringLiteral("127.0.0.1"));
+        term.setPort(server.serverPort());
+        term.Connect();
+        QVERIFY(server.waitForNewConnection(5000));
+        QTcpSocket *peer = server.nextPendingConnection();
+        QVERIFY(QTest::qWaitFor([&] { return term.IsConnected(); }, 5000));
+        const auto typed = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(&term, key, modifiers);
+            QByteArray got;
+            QTest::qWaitFor(
+                [&] {
+                    got += peer->readAll();
+                    return !got.isEmpty();
+                },
+                2000);
+            QTest::qWait(20);
+            return got + peer->readAll();
+        };
+        QCOMPARE(typed(Qt::Key_Up), QByteArray("\x1b[A"));
+        QCOMPARE(typed(Qt::Key_Left), QByteArray("\x1b[D"));
+        QCOMPARE(typed(Qt::Key_Backspace), QByteArray("\x7f"));
+        QCOMPARE(typed(Qt::Key_Return), QByteArray("\r\0", 2));
+        QCOMPARE(typed(Qt::Key_Tab), QByteArray("\t"));
+        QCOMPARE(typed(Qt::Key_F1), QByteArray("\x1bOP"));
+        QCOMPARE(typed(Qt::Key_Delete), QByteArray("\x1b[3~"));
+        QCOMPARE(typed(Qt::Key_C, Qt::ControlModifier), QByteArray("\x03"));
+        QCOMPARE(typed(Qt::Key_X, Qt::AltModifier), QByteArray("\x1bx"));
+        // The host switches the cursor keys to application mode and asks
+        // where the cursor is.
+        QSignalSpy data(&term, &TTnEmulVT::dataAvailable);
+        peer->write("ab\x1b[?1h\x1b[6n");
+        QVERIFY(data.wait(5000));
+        QVERIFY(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 6; }, 2000));
+        QCOMPARE(peer->readAll(), QByteArray("\x1b[3;3R"));
+        QCOMPARE(typed(Qt::Key_Up), QByteArray("\x1bOA"));
+        delete peer;
+    }
+
     void sendWhileDownThrows() {
         TTnEmulVT term;
         QSignalSpy userData(&term, &TTnEmulVT::sendingUserData);
@@ -163,7 +206,8 @@ private Q_SLOTS:
         QStringList events;
         connect(&term, &TTnEmulVT::sessionConnected, &term,
                 [&](int) { events << QStringLiteral("connected"); });
-        connect(&term, &TTnEmulVT::sessionClosed, &term, [&] { events << QStringLiteral("closed"); });
+        connect(&term, &TTnEmulVT::sessionClosed, &term,
+                [&] { events << QStringLiteral("closed"); });
         connectTo(term, server);
         QVERIFY(QTest::qWaitFor([&] { return events.size() == 1; }, 5000));
         term.Connect();

@@ -223,7 +223,9 @@ void TTnEmulVT::updateScrollBar() {
 }
 
 int TTnEmulVT::firstVisibleLine() const {
-    return verticalScrollBar()->value() - m_terminal->screen().historySize();
+    // The scroll bar may lag behind a screen switch or a cleared history.
+    const int history = m_terminal->screen().historySize();
+    return std::clamp(verticalScrollBar()->value() - history, -history, 0);
 }
 
 qint64 TTnEmulVT::absoluteLine(int line) const {
