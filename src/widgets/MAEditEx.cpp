@@ -148,17 +148,7 @@ void TMAEditEx::SetValueFloat(double value) {
 }
 
 bool TMAEditEx::SetText(const QString &text) {
-    if (m_editType == etCurrency && !inputMask().isEmpty()) {
-        // An amount keeps its meaning: "4,5" is written as 4,50.
-        const int comma = text.indexOf(',');
-        if (comma >= 0 && comma <= currencyIntegerWidth)
-            writeCurrency(text.left(comma).trimmed(),
-                          text.mid(comma + 1).leftJustified(2, '0', true), true);
-        else
-            QLineEdit::setText(text);
-    } else {
-        QLineEdit::setText(text);
-    }
+    writeText(text);
     return takeValuesFromText();
 }
 
@@ -342,13 +332,26 @@ void TMAEditEx::showValue() {
         QLineEdit::setText(decimalText(m_valueFloat, 'g', 15));
         break;
     case etCurrency:
-        SetText(decimalText(m_valueFloat, 'f', 2));
+        writeText(decimalText(m_valueFloat, 'f', 2));
         break;
     case etString:
     case etPassword:
         clearValues();
         break;
     }
+}
+
+// Writes the text through the mask; in a currency field an amount keeps its
+// meaning: "4,5" is written as 4,50.
+void TMAEditEx::writeText(const QString &text) {
+    const int comma = text.indexOf(',');
+    if (m_editType == etCurrency && !inputMask().isEmpty() && comma >= 0 &&
+        comma <= currencyIntegerWidth) {
+        writeCurrency(text.left(comma).trimmed(), text.mid(comma + 1).leftJustified(2, '0', true),
+                      true);
+        return;
+    }
+    QLineEdit::setText(text);
 }
 
 bool TMAEditEx::takeValuesFromText() {

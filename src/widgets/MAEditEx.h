@@ -78,6 +78,7 @@ private:
     void leaveField();
     void leaveWhenFocusReturnsElsewhere();
     void showValue();
+    void writeText(const QString &text);
     bool takeValuesFromText();
     void clearValues();
     int selectionStartOrCursor() const;

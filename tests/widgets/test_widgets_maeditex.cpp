@@ -330,6 +330,13 @@ private Q_SLOTS:
         third()->SetValueFloat(-2.7);
         QCOMPARE(third()->text(), QStringLiteral("-2,7"));
 
+        // The text shows the amount rounded; the values stay what was set.
+        third()->SetEditType(TMAEditEx::etCurrency);
+        third()->SetValueFloat(2.999);
+        QCOMPARE(third()->text(), QStringLiteral("3,00"));
+        QCOMPARE(third()->Value(), 2);
+        QCOMPARE(third()->ValueFloat(), 2.999);
+
         first()->SetEditType(TMAEditEx::etString);
         first()->SetText(QStringLiteral("keep"));
         first()->SetValue(7);
