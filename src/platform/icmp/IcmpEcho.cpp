@@ -105,6 +105,40 @@ bool sendRequest(int fd, const icmphdr &request, std::uint32_t target, EchoResul
     return false;
 }
 
+// One message of a socket or of its error queue, taken without waiting: its
+// first bytes go into the given header, its sender and control data are kept.
+class Received {
+public:
+    explicit Received(icmphdr *header) : m_iov{header, sizeof *header} {
+        m_msg.msg_name = &m_from;
+        m_msg.msg_namelen = sizeof m_from;
+        m_msg.msg_iov = &m_iov;
+        m_msg.msg_iovlen = 1;
+        m_msg.msg_control = m_control;
+        m_msg.msg_controllen = sizeof m_control;
+    }
+    Received(const Received &) = delete;
+    Received &operator=(const Received &) = delete;
+
+    ssize_t take(int fd, int flags) { return ::recvmsg(fd, &m_msg, flags | MSG_DONTWAIT); }
+    std::uint32_t source() const { return ntohl(m_from.sin_addr.s_addr); }
+
+    // The first IP-level control message of the given type, or nullptr.
+    const cmsghdr *control(int type) {
+        for (cmsghdr *c = CMSG_FIRSTHDR(&m_msg); c; c = CMSG_NXTHDR(&m_msg, c)) {
+            if (c->cmsg_level == SOL_IP && c->cmsg_type == type)
+                return c;
+        }
+        return nullptr;
+    }
+
+private:
+    sockaddr_in m_from{};
+    alignas(cmsghdr) char m_control[512];
+    iovec m_iov;
+    msghdr m_msg{};
+};
+
 // Datagram socket: the kernel answers for the identifier and checksum, hands
 // back only our own replies, and reports ICMP errors on the error queue.
 class DatagramExchange {
@@ -113,61 +147,36 @@ public:
 
     bool readError(EchoResult *result) {
         icmphdr original{};
-        sockaddr_in from{};
-        alignas(cmsghdr) char control[512];
-        iovec iov{&original, sizeof original};
-        msghdr msg{};
-        msg.msg_name = &from;
-        msg.msg_namelen = sizeof from;
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control;
-        msg.msg_controllen = sizeof control;
-        if (::recvmsg(m_fd, &msg, MSG_ERRQUEUE | MSG_DONTWAIT) < 0)
+        Received error(&original);
+        if (error.take(m_fd, MSG_ERRQUEUE) < 0 || ntohs(original.un.echo.sequence) != m_sequence)
             return false;
-        if (ntohs(original.un.echo.sequence) != m_sequence)
+        const cmsghdr *c = error.control(IP_RECVERR);
+        if (!c)
             return false;
-        for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-            if (c->cmsg_level != SOL_IP || c->cmsg_type != IP_RECVERR)
-                continue;
-            const auto *ee = reinterpret_cast<const sock_extended_err *>(CMSG_DATA(c));
-            if (ee->ee_origin != SO_EE_ORIGIN_ICMP)
-                continue;
-            const auto *offender = reinterpret_cast<const sockaddr_in *>(SO_EE_OFFENDER(ee));
-            result->status = EchoStatus::ErrorReply;
-            result->errorType = ee->ee_type;
-            result->errorCode = ee->ee_code;
-            result->source = offender->sin_family == AF_INET ? ntohl(offender->sin_addr.s_addr) : 0;
-            return true;
-        }
-        return false;
+        const auto *ee = reinterpret_cast<const sock_extended_err *>(CMSG_DATA(c));
+        if (ee->ee_origin != SO_EE_ORIGIN_ICMP)
+            return false;
+        const auto *offender = reinterpret_cast<const sockaddr_in *>(SO_EE_OFFENDER(ee));
+        result->status = EchoStatus::ErrorReply;
+        result->errorType = ee->ee_type;
+        result->errorCode = ee->ee_code;
+        result->source = offender->sin_family == AF_INET ? ntohl(offender->sin_addr.s_addr) : 0;
+        return true;
     }
 
     bool readReply(EchoResult *result) {
         icmphdr reply{};
-        sockaddr_in from{};
-        alignas(cmsghdr) char control[256];
-        iovec iov{&reply, sizeof reply};
-        msghdr msg{};
-        msg.msg_name = &from;
-        msg.msg_namelen = sizeof from;
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control;
-        msg.msg_controllen = sizeof control;
-        const ssize_t n = ::recvmsg(m_fd, &msg, MSG_DONTWAIT);
-        if (n < static_cast<ssize_t>(sizeof reply))
+        Received message(&reply);
+        if (message.take(m_fd, 0) < static_cast<ssize_t>(sizeof reply))
             return false;
         if (reply.type != ICMP_ECHOREPLY || ntohs(reply.un.echo.sequence) != m_sequence)
             return false;
         result->status = EchoStatus::EchoReply;
-        result->source = ntohl(from.sin_addr.s_addr);
-        for (cmsghdr *c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-            if (c->cmsg_level == SOL_IP && c->cmsg_type == IP_TTL) {
-                int ttl = 0;
-                std::memcpy(&ttl, CMSG_DATA(c), sizeof ttl);
-                result->ttl = ttl;
-            }
+        result->source = message.source();
+        if (const cmsghdr *c = message.control(IP_TTL)) {
+            int ttl = 0;
+            std::memcpy(&ttl, CMSG_DATA(c), sizeof ttl);
+            result->ttl = ttl;
         }
         return true;
     }
@@ -194,8 +203,8 @@ public:
         if (n <= 0)
             return false;
         const auto length = static_cast<std::size_t>(n);
-        const std::size_t headerLength = static_cast<std::size_t>(packet[0] & 0x0f) * 4;
-        if (length < headerLength + sizeof(icmphdr))
+        const std::size_t headerLength = ipHeaderLength(packet, length);
+        if (headerLength == 0 || length < headerLength + sizeof(icmphdr))
             return false;
         const auto *icmp = reinterpret_cast<const icmphdr *>(packet + headerLength);
         const std::uint32_t source = ntohl(from.sin_addr.s_addr);
@@ -220,16 +229,23 @@ public:
     }
 
 private:
+    // The length of the IPv4 header at the start of packet; 0 when there is
+    // no complete one.
+    static std::size_t ipHeaderLength(const std::uint8_t *packet, std::size_t length) {
+        if (length < sizeof(iphdr))
+            return 0;
+        const std::size_t header = static_cast<std::size_t>(packet[0] & 0x0f) * 4;
+        return header < sizeof(iphdr) || header > length ? 0 : header;
+    }
+
     bool matches(const icmphdr &header) const {
         return ntohs(header.un.echo.id) == m_identifier &&
                ntohs(header.un.echo.sequence) == m_sequence;
     }
 
     bool quotesOurRequest(const std::uint8_t *quoted, std::size_t length) const {
-        if (length < 20)
-            return false;
-        const std::size_t innerHeader = static_cast<std::size_t>(quoted[0] & 0x0f) * 4;
-        if (length < innerHeader + sizeof(icmphdr))
+        const std::size_t innerHeader = ipHeaderLength(quoted, length);
+        if (innerHeader == 0 || length < innerHeader + sizeof(icmphdr))
             return false;
         const auto *request = reinterpret_cast<const icmphdr *>(quoted + innerHeader);
         return request->type == ICMP_ECHO && matches(*request);
@@ -240,6 +256,22 @@ private:
     std::uint16_t m_sequence;
 };
 
+// Polls the socket until read takes our reply from it (true) or the deadline
+// passes (false); read gets the events poll reported.
+template <typename Read>
+bool awaitReply(int fd, Clock::time_point deadline, Read read) {
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, remainingMs(deadline));
+        if ((ready < 0 && errno == EINTR) || (ready == 0 && remainingMs(deadline) > 0))
+            continue;
+        if (ready <= 0)
+            return false;
+        if (read(p.revents))
+            return true;
+    }
+}
+
 EchoResult datagramEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
     EchoResult result;
     const int on = 1;
@@ -249,24 +281,16 @@ EchoResult datagramEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
 
     const std::uint16_t sequence = nextSequence();
     const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
     if (!sendRequest(fd, echoRequest(0, sequence), target, &result))
         return result;
 
     DatagramExchange exchange(fd, sequence);
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, remainingMs(deadline));
-        if ((ready < 0 && errno == EINTR) || (ready == 0 && remainingMs(deadline) > 0))
-            continue;
-        if (ready <= 0)
-            return result;
-        if ((p.revents & POLLERR) && exchange.readError(&result))
-            break;
-        if ((p.revents & POLLIN) && exchange.readReply(&result))
-            break;
-    }
-    result.roundTripMs = elapsedMs(start);
+    const auto read = [&](short events) {
+        return ((events & POLLERR) && exchange.readError(&result)) ||
+               ((events & POLLIN) && exchange.readReply(&result));
+    };
+    if (awaitReply(fd, start + std::chrono::milliseconds(timeoutMs), read))
+        result.roundTripMs = elapsedMs(start);
     return result;
 }
 
@@ -280,22 +304,13 @@ EchoResult rawEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
     request.checksum = checksum(&request, sizeof request);
 
     const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
     if (!sendRequest(fd, request, target, &result))
         return result;
 
     const RawExchange exchange(target, identifier, sequence);
-    for (;;) {
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, remainingMs(deadline));
-        if ((ready < 0 && errno == EINTR) || (ready == 0 && remainingMs(deadline) > 0))
-            continue;
-        if (ready <= 0)
-            return result;
-        if (exchange.read(fd, &result))
-            break;
-    }
-    result.roundTripMs = elapsedMs(start);
+    const auto read = [&](short) { return exchange.read(fd, &result); };
+    if (awaitReply(fd, start + std::chrono::milliseconds(timeoutMs), read))
+        result.roundTripMs = elapsedMs(start);
     return result;
 }
 
