@@ -39,7 +39,7 @@ protected:
         w.LastPath = s.LastPath;
         // Loading a type other than direct, or a drive, counts as a click.
         if (s.LanType != 0)
-            w.LanType = lanTypeFromRadioIndex(lanTypeRadioIndex(s.LanType));
+            w.LanType = lanTypeRadioIndex(s.LanType);
         if (s.HDD || s.CF || s.USB)
             w.Drives = DriveSettings{s.HDD, s.CF, s.USB};
         if (s.passwordWasClearText)
@@ -67,12 +67,10 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(SettingsTest, LanTypeRadioAndWrittenValue) {
+TEST_F(SettingsTest, LanTypeRadio) {
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {7, 2}, {-1, 2}};
-    for (const auto &[stored, radio] : cases) {
+    for (const auto &[stored, radio] : cases)
         EXPECT_EQ(lanTypeRadioIndex(stored), radio) << stored;
-        EXPECT_EQ(lanTypeFromRadioIndex(radio), radio);
-    }
 }
 
 TEST_F(SettingsTest, RunWithoutChangesWritesBackOnlyWhatItMust) {

@@ -85,10 +85,6 @@ int lanTypeRadioIndex(int lanType) {
     return lanType == 0 || lanType == 1 ? lanType : 2;
 }
 
-int lanTypeFromRadioIndex(int radioIndex) {
-    return lanTypeRadioIndex(radioIndex);
-}
-
 QRect windowGeometry(int left, int top, int width, int height) {
     return QRect(left, top, std::max(width, MinimumWindowWidth),
                  std::max(height, MinimumWindowHeight));

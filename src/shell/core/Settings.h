@@ -70,10 +70,9 @@ void writeSettings(TIniFile &ini, const PasswordProtector &protector,
                    const SettingsToWrite &values);
 
 // The connection-type radio button (0 direct, 1 switch or hub, 2 router) for a
-// stored LanType: 0 and 1 as they are, any other value the router.
+// stored LanType: 0 and 1 as they are, any other value the router. The index
+// of the checked radio is the value written back.
 int lanTypeRadioIndex(int lanType);
-// The LanType stored for the checked radio button.
-int lanTypeFromRadioIndex(int radioIndex);
 
 // The stored window geometry, at least the window's minimum size.
 QRect windowGeometry(int left, int top, int width, int height);
