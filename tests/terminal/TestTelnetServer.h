@@ -25,6 +25,9 @@ public:
     ~TestTelnetServer() {
         if (m_process.state() == QProcess::NotRunning)
             return;
+        m_process.terminate();
+        if (m_process.waitForFinished(3000))
+            return;
         m_process.kill();
         m_process.waitForFinished(5000);
     }

@@ -9,11 +9,13 @@ receives is written to the log file: "ttype <name>", "naws <cols>x<rows>",
 """
 
 import argparse
+import atexit
 import os
 import pty
 import select
+import shutil
+import signal
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
@@ -159,7 +161,7 @@ class Connection:
             self.send(("you typed: %s\r\n" % line).encode())
 
     def real_shell(self):
-        folder = tempfile.mkdtemp(prefix="tavrel-sh-")
+        folder = tempfile.mkdtemp(dir=self.args.work)
         for name in ("hello.txt", "notes.txt"):
             with open(os.path.join(folder, name), "w") as f:
                 f.write("sample\n")
@@ -185,9 +187,9 @@ class Connection:
                         return
                     self.send(data.replace(bytes([IAC]), bytes([IAC, IAC])))
         finally:
-            os.kill(pid, 9)
+            os.kill(pid, signal.SIGKILL)
             os.waitpid(pid, 0)
-            subprocess.run(["rm", "-rf", folder])
+            shutil.rmtree(folder, ignore_errors=True)
 
     def run(self):
         try:
@@ -221,8 +223,15 @@ def main():
     parser.add_argument("--sh", action="store_true")
     args = parser.parse_args()
 
-    # The test holds our stdin open; when it ends, even by a crash, so do we.
-    threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
+    # Shell folders live in one temporary folder that goes when we do: on
+    # SIGTERM, and when our stdin ends (the test holds it open; it ends
+    # with the test, even by a crash).
+    if args.sh:
+        args.work = tempfile.mkdtemp(prefix="tavrel-telnet-")
+        atexit.register(shutil.rmtree, args.work, True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    threading.Thread(target=lambda: (sys.stdin.read(), os.kill(os.getpid(), signal.SIGTERM)),
+                     daemon=True).start()
     Connection.log_lock = threading.Lock()
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
