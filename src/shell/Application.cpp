@@ -1,12 +1,12 @@
 #include "Application.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QTranslator>
 #include <QtDebug>
+
+#include "MessageBoxes.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
     // Standard buttons (OK, Yes, No) speak the desktop's language.
@@ -35,14 +35,8 @@ void TApplication::showException(const std::exception &error) {
         qCritical().noquote() << text;
         return;
     }
-    // An operation that failed half-way leaves no hourglass behind.
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
     const QString caption =
         applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // The box also takes away the hourglass of an operation that failed half-way.
+    ShowMessageBox(QMessageBox::Critical, text, caption, QMessageBox::Ok);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 // Information box with an OK button; caption "Hinweis" when none is given.
@@ -9,3 +10,12 @@ void ShowInfo(const QString &text, const QString &caption = QString());
 // Yes/No question; caption "Frage:" when none is given. Removes any busy
 // cursor first. True only for Yes.
 bool AskYesNo(const QString &text, const QString &caption = QString());
+
+// Takes away every busy cursor that operations set, so the arrow shows.
+void RestoreDefaultCursor();
+
+// The box behind ShowInfo, AskYesNo and the error box: plain text, modal to
+// every window of the program, shown with the arrow. Returns the button chosen.
+QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const QString &text,
+                                           const QString &caption,
+                                           QMessageBox::StandardButtons buttons);

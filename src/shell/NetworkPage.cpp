@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "ConnectionCheck.h"
+#include "MessageBoxes.h"
 #include "Ping.h"
 #include "SiLang.h"
 #include "SucheIP.h"
@@ -38,10 +39,7 @@ public:
 class WaitCursor {
 public:
     WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
+    ~WaitCursor() { RestoreDefaultCursor(); }
     WaitCursor(const WaitCursor &) = delete;
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
