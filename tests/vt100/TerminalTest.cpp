@@ -99,6 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
             "MalformedUtf8", "a\xc3(\xff\xe2\x82z", {"a\ufffd(\ufffd\ufffdz", "", "", ""}, 0, 6},
         ScreenCase{
             "OverlongUtf8", "\xc0\xaf\xe0\x80\xaf", {"\ufffd\ufffd\ufffd", "", "", ""}, 0, 3},
+        ScreenCase{"WideCharacters", "a\u4e2d\u6587b", {"a\u4e2d\u6587b", "", "", ""}, 0, 6},
+        ScreenCase{
+            "WideCharacterWrapsWhole", "012345678\u4e2d", {"012345678", "\u4e2d", "", ""}, 1, 2},
+        ScreenCase{"OverwritingHalfAWideCharacter",
+                   "\u4e2d\u6587\x1b[1;2HX",
+                   {" X\u6587", "", "", ""},
+                   0,
+                   2},
+        ScreenCase{"CombiningMarkComposes",
+                   "Mu\u0308ller e\u0301",
+                   {"M\u00fcller \u00e9", "", "", ""},
+                   0,
+                   8},
+        ScreenCase{"UnknownCombiningMarkDropped", "q\u0308x", {"qx", "", "", ""}, 0, 2},
         ScreenCase{"OscTitleIgnored",
                    "a\x1b]0;title\x07"
                    "b\x1b]2;t\x1b\\c",

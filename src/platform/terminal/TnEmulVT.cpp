@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "Keyboard.h"
 #include "TelnetSession.h"
@@ -265,7 +266,8 @@ QString TTnEmulVT::selectedText() const {
         QString row;
         for (int c = begin; c < end; ++c) {
             const char32_t ch = cells[c].ch;
-            row += QString::fromUcs4(&ch, 1);
+            if (ch != vt100::WideTail)
+                row += QString::fromUcs4(&ch, 1);
         }
         rows << row;
     }
@@ -390,16 +392,18 @@ void TTnEmulVT::resizeEvent(QResizeEvent *event) {
 
 void TTnEmulVT::paintEvent(QPaintEvent *) {
     QPainter painter(viewport());
-    painter.setFont(font());
     const vt100::Screen &screen = m_terminal->screen();
     const int first = firstVisibleLine();
-    const int ascent = QFontMetrics(font()).ascent();
-    const int baseline = (LineHeight - QFontMetrics(font()).height()) / 2 + ascent;
+    const QFontMetrics metrics(font());
+    const int baseline = (LineHeight - metrics.height()) / 2 + metrics.ascent();
     const bool cursorShown = first == 0 && m_terminal->cursorVisible();
+    QFont cellFont = font();
+    std::vector<QColor> foregrounds(static_cast<size_t>(m_cols));
     for (int r = 0; r < m_rows; ++r) {
         const int line = first + r;
         const vt100::Cell *cells = screen.line(line);
         const qint64 abs = absoluteLine(line);
+        // Backgrounds first, so a wide character's right half stays visible.
         for (int c = 0; c < m_cols; ++c) {
             const vt100::Cell &cell = cells[c];
             QColor fg = colorOf(cell.fg, DefaultForeground);
@@ -412,18 +416,20 @@ void TTnEmulVT::paintEvent(QPaintEvent *) {
                 cursorShown && line == m_terminal->cursorRow() && c == m_terminal->cursorCol();
             if (inverse)
                 std::swap(fg, bg);
-            const QRect rect(c * CharWidth, r * LineHeight, CharWidth, LineHeight);
             if (bg != DefaultBackground)
-                painter.fillRect(rect, bg);
-            if (cell.ch == U' ' && !(cell.attrs & vt100::Underline))
+                painter.fillRect(c * CharWidth, r * LineHeight, CharWidth, LineHeight, bg);
+            foregrounds[size_t(c)] = fg;
+        }
+        for (int c = 0; c < m_cols; ++c) {
+            const vt100::Cell &cell = cells[c];
+            if (cell.ch == vt100::WideTail || (cell.ch == U' ' && !(cell.attrs & vt100::Underline)))
                 continue;
-            QFont cellFont = font();
             cellFont.setBold(cell.attrs & vt100::Bold);
             cellFont.setUnderline(cell.attrs & vt100::Underline);
             painter.setFont(cellFont);
-            painter.setPen(fg);
+            painter.setPen(foregrounds[size_t(c)]);
             const char32_t ch = cell.ch;
-            painter.drawText(rect.x(), rect.y() + baseline, QString::fromUcs4(&ch, 1));
+            painter.drawText(c * CharWidth, r * LineHeight + baseline, QString::fromUcs4(&ch, 1));
         }
     }
 }

@@ -24,9 +24,12 @@ std::u32string Screen::lineText(int l) const {
     int end = m_cols;
     while (end > 0 && cells[end - 1].ch == U' ')
         --end;
-    std::u32string text(size_t(end), U' ');
-    for (int c = 0; c < end; ++c)
-        text[size_t(c)] = cells[c].ch;
+    std::u32string text;
+    text.reserve(size_t(end));
+    for (int c = 0; c < end; ++c) {
+        if (cells[c].ch != WideTail)
+            text += cells[c].ch;
+    }
     return text;
 }
 

@@ -16,6 +16,9 @@ enum Attribute : uint8_t {
 // Colours 0 to 7 are black, red, green, yellow, blue, magenta, cyan, white.
 constexpr uint8_t DefaultColor = 9;
 
+// The right half of a character two columns wide.
+constexpr char32_t WideTail = 0;
+
 struct Cell {
     char32_t ch = U' ';
     uint8_t fg = DefaultColor;
@@ -46,7 +49,8 @@ public:
     // Line -1 is the newest line of the history, -historySize() the oldest;
     // 0 to rows() - 1 are the visible rows.
     const Cell *line(int l) const;
-    // The line's characters as UTF-32, trailing blanks removed.
+    // The line's characters as UTF-32, trailing blanks and the right halves
+    // of wide characters removed.
     std::u32string lineText(int l) const;
 
     void fill(int r, int from, int to, const Cell &blank);

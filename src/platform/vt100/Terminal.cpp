@@ -1,5 +1,7 @@
 #include "Terminal.h"
 
+#include "CharWidth.h"
+
 #include <algorithm>
 
 namespace vt100 {
@@ -129,13 +131,25 @@ void Terminal::print(const char32_t *text, size_t count) {
             printOne(translate(charset, text[i]));
         return;
     }
+    // Runs of characters one column wide are copied straight into the row;
+    // everything else takes the careful path.
     while (i < count) {
+        if (text[i] >= 0x300) {
+            printOne(translate(charset, text[i++]));
+            continue;
+        }
         if (m_wrapPending) {
             carriageReturn();
             lineFeed();
         }
-        Cell *cells = m_screen->row(m_row) + m_col;
-        const size_t run = std::min(size_t(cols - m_col), count - i);
+        Cell *row = m_screen->row(m_row);
+        size_t run = 0;
+        const size_t limit = std::min(size_t(cols - m_col), count - i);
+        while (run < limit && text[i + run] < 0x300)
+            ++run;
+        breakWideAt(row, m_col);
+        breakWideAt(row, m_col + int(run));
+        Cell *cells = row + m_col;
         for (size_t k = 0; k < run; ++k) {
             cells[k].ch = charset == Ascii ? text[i + k] : translate(charset, text[i + k]);
             cells[k].fg = m_pen.fg;
@@ -151,20 +165,68 @@ void Terminal::print(const char32_t *text, size_t count) {
     }
 }
 
+void Terminal::breakWideAt(Cell *row, int col) {
+    // A wide character cut in two leaves two blanks behind.
+    if (col <= 0 || col >= cols() || row[col].ch != WideTail)
+        return;
+    row[col - 1].ch = U' ';
+    row[col].ch = U' ';
+}
+
 void Terminal::printOne(char32_t ch) {
+    int width = charWidth(ch);
+    if (width == 0) {
+        combine(ch);
+        return;
+    }
+    if (width == 2 && cols() < 2) {
+        ch = U'\ufffd';
+        width = 1;
+    }
     if (m_wrapPending && m_autoWrap) {
         carriageReturn();
         lineFeed();
     }
+    if (width == 2 && m_col == cols() - 1) {
+        // No room for both halves: the wide character goes to the next line.
+        if (m_autoWrap) {
+            breakWideAt(m_screen->row(m_row), m_col);
+            m_screen->row(m_row)[m_col].ch = U' ';
+            carriageReturn();
+            lineFeed();
+        } else {
+            --m_col;
+        }
+    }
     if (m_insertMode)
-        m_screen->insertCells(m_row, m_col, 1, blank());
-    Cell &cell = m_screen->row(m_row)[m_col];
-    cell = m_pen;
-    cell.ch = ch;
-    if (m_col < cols() - 1)
-        ++m_col;
-    else
+        m_screen->insertCells(m_row, m_col, width, blank());
+    Cell *row = m_screen->row(m_row);
+    breakWideAt(row, m_col);
+    breakWideAt(row, m_col + width);
+    row[m_col] = m_pen;
+    row[m_col].ch = ch;
+    if (width == 2) {
+        row[m_col + 1] = m_pen;
+        row[m_col + 1].ch = WideTail;
+    }
+    if (m_col + width < cols())
+        m_col += width;
+    else {
+        m_col = cols() - 1;
         m_wrapPending = m_autoWrap;
+    }
+}
+
+void Terminal::combine(char32_t mark) {
+    // The mark belongs to the character written last.
+    int col = m_wrapPending ? m_col : m_col - 1;
+    if (col < 0)
+        return;
+    Cell *row = m_screen->row(m_row);
+    if (row[col].ch == WideTail && col > 0)
+        --col;
+    if (const char32_t composed = compose(row[col].ch, mark))
+        row[col].ch = composed;
 }
 
 void Terminal::execute(uint8_t control) {

@@ -61,6 +61,8 @@ private:
     void csiDispatch(const CsiParams &params, char final) override;
 
     void printOne(char32_t ch);
+    void combine(char32_t mark);
+    void breakWideAt(Cell *row, int col);
     void lineFeed();
     void reverseIndex();
     void carriageReturn();
