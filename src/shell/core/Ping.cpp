@@ -72,6 +72,18 @@ bool classify(FPING &ping, bool lookupNames, const icmpecho::EchoResult &reply,
     }
 }
 
+const PingSystem &systemPing() {
+    static const PingSystem system{
+        [](std::uint32_t target, int ttl, int timeoutMs) {
+            return icmpecho::sendEcho(target, ttl, timeoutMs);
+        },
+        icmpecho::resolveHost,
+        icmpecho::reverseLookup,
+        [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
+    };
+    return system;
+}
+
 } // namespace
 
 int Ping(FPING &ping, bool lookupNames, const PingSystem &system) {
@@ -89,18 +101,6 @@ int Ping(FPING &ping, bool lookupNames, const PingSystem &system) {
     const bool answered = classify(ping, lookupNames, reply, system);
     system.pause(pauseAfterEchoMs);
     return answered ? ping.Ttl : -1;
-}
-
-const PingSystem &systemPing() {
-    static const PingSystem system{
-        [](std::uint32_t target, int ttl, int timeoutMs) {
-            return icmpecho::sendEcho(target, ttl, timeoutMs);
-        },
-        icmpecho::resolveHost,
-        icmpecho::reverseLookup,
-        [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); },
-    };
-    return system;
 }
 
 int Ping(FPING &ping, bool lookupNames) {

@@ -45,5 +45,4 @@ struct PingSystem {
     std::function<void(int ms)> pause;
 };
 
-const PingSystem &systemPing();
 int Ping(FPING &ping, bool lookupNames, const PingSystem &system);
