@@ -281,12 +281,11 @@ void TLsDirTreeCombo28::pickIndex(const QModelIndex &index) {
     Q_EMIT pathSelected(folder);
 }
 
-bool TLsDirTreeCombo28::setSelectedPath(const QString &path) {
+void TLsDirTreeCombo28::setSelectedPath(const QString &path) {
     if (path == m_selectedPath)
-        return false;
+        return;
     m_selectedPath = path;
     clear();
     addItem(m_model->fileIcon(m_model->index(path)), QDir::toNativeSeparators(path));
     Q_EMIT pathChanged(path);
-    return true;
 }

@@ -86,7 +86,7 @@ Q_SIGNALS:
 
 private:
     void pickIndex(const QModelIndex &index);
-    bool setSelectedPath(const QString &path);
+    void setSelectedPath(const QString &path);
 
     QFileSystemModel *m_model;
     QWidget *m_popup;
