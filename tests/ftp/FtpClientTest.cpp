@@ -326,9 +326,19 @@ private Q_SLOTS:
         QCOMPARE(ftp.ReplySize, 1460 * 250);
     }
 
+    // The nested call comes from a progress handler, that is from inside the
+    // data socket's own signal; the large file keeps the server waiting on
+    // the client's reading or sending while the refused call waits.
+    void secondRequestDuringTransferIsRefusedAndWaits_data() {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("download") << false;
+        QTest::newRow("upload") << true;
+    }
     void secondRequestDuringTransferIsRefusedAndWaits() {
-        const QByteArray content = patterned(3 * 1024 * 1024);
-        QVERIFY(writeFile(m_server->path(QStringLiteral("big")), content));
+        QFETCH(bool, upload);
+        const QByteArray content = patterned(40 * 1024 * 1024);
+        const QString local = m_server->path(QStringLiteral("../local.bin"));
+        QVERIFY(writeFile(upload ? local : m_server->path(QStringLiteral("big")), content));
         QDir(m_server->root()).mkpath(QStringLiteral("other"));
         TFtpClient ftp;
         prepare(ftp);
@@ -347,16 +357,26 @@ private Q_SLOTS:
             nestedResult = ftp.Cwd();
             nestedReturnedAt = log.lines.size();
         });
-        ftp.LocalStream = &sink;
         ftp.HostFileName = QStringLiteral("big");
-        QVERIFY(ftp.Get());
+        if (upload)
+            ftp.LocalFileName = local;
+        else
+            ftp.LocalStream = &sink;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(upload ? ftp.Put() : ftp.Get());
+        QVERIFY(timer.elapsed() < 8000);
         QVERIFY(nestedTried);
         QVERIFY(!nestedResult);
         QCOMPARE(log.errors, QStringList{QStringLiteral("FTP component not ready")});
         QVERIFY(log.indexOf(QStringLiteral("> CWD")) < 0);
         // The refused call came back only after the running request had ended.
-        QVERIFY(log.indexOf(QStringLiteral("done %1 0").arg(ftpGetAsync)) < nestedReturnedAt);
-        QCOMPARE(sink.data(), content);
+        const TFtpRequest kind = upload ? ftpPutAsync : ftpGetAsync;
+        QVERIFY(log.indexOf(QStringLiteral("done %1 0").arg(kind)) < nestedReturnedAt);
+        if (upload)
+            QCOMPARE(QFileInfo(m_server->path(QStringLiteral("big"))).size(), content.size());
+        else
+            QCOMPARE(sink.data(), content);
         QVERIFY(ftp.Pwd());
         QCOMPARE(ftp.ReplyDirectory, QStringLiteral("/"));
     }

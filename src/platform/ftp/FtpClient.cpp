@@ -14,6 +14,7 @@ namespace {
 // Ethernet payload, downloads are read in chunks of at most this size.
 constexpr qint64 SendBlockSize = 1460;
 constexpr qint64 ReceiveChunkSize = 4096;
+constexpr qint64 ReceiveBufferLimit = 1024 * 1024;
 // Bytes queued in the data socket before the client waits for them to leave:
 // enough to keep the connection busy, and independent of the file size.
 constexpr qint64 SendWindow = 4 * 1024 * 1024;
@@ -298,12 +299,31 @@ void TFtpClient::waitForRunningRequest() {
 }
 
 void TFtpClient::waitUntil(const std::function<bool()> &done) {
+    // A wait that starts inside a progress handler runs inside a socket's own
+    // signal, which Qt does not emit again meanwhile; the transfer is driven
+    // from a timer instead.
+    QTimer drive;
+    drive.setInterval(5);
+    connect(&drive, &QTimer::timeout, this, &TFtpClient::driveNestedTransfer);
+    if (m_progressDepth > 0)
+        drive.start();
     while (!done()) {
         QEventLoop loop;
         m_loops.append(&loop);
         loop.exec();
         m_loops.removeOne(&loop);
     }
+}
+
+void TFtpClient::driveNestedTransfer() {
+    if (m_control->bytesAvailable() > 0)
+        onControlReadyRead();
+    if (!m_data || m_requestFinished)
+        return;
+    if (m_sending)
+        pumpUpload();
+    else if (m_data->bytesAvailable() > 0)
+        onDataReadyRead();
 }
 
 void TFtpClient::wake() {
@@ -465,7 +485,9 @@ void TFtpClient::show(const QString &text) {
 // Reports progress; true when the handler asked for the transfer to stop.
 bool TFtpClient::emitProgress(qint64 count) {
     bool abort = false;
+    ++m_progressDepth;
     guarded([this, count, &abort] { Q_EMIT progress(count, abort); });
+    --m_progressDepth;
     if (abort && !m_aborted) {
         m_aborted = true;
         note(QStringLiteral("Abort requested, closing the data connection"));
@@ -578,6 +600,8 @@ void TFtpClient::onDataConnection() {
             continue;
         }
         m_data = socket;
+        // Bounds what waits in memory while a handler holds up the reading.
+        socket->setReadBufferSize(ReceiveBufferLimit);
         socket->setParent(this);
         note(QStringLiteral("Data connection from %1:%2")
                  .arg(socket->peerAddress().toString())

@@ -126,6 +126,7 @@ private:
     void waitForRunningRequest();
     void waitUntil(const std::function<bool()> &done);
     void wake();
+    void driveNestedTransfer();
     void finishRequest(bool success, int errCode);
     void deliverRequestDone(TFtpRequest request, quint64 serial, bool success, int errCode);
 
@@ -192,6 +193,7 @@ private:
     bool m_sourceDrained = false;
     bool m_aborted = false;
     bool m_localFailure = false;
+    int m_progressDepth = 0;
     QElapsedTimer m_activity;
     QByteArray m_lineRest;
     QByteArray m_sendBuffer;

@@ -1,0 +1,264 @@
+// The main window's FTP handlers against a local FTP server: session and
+// log, folder changes with their listing, the transfer routines and their
+// guard against a second transfer started from a nested event.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "DCBorderedPanel.h"
+#include "Entry.h"
+#include "FtpTestServer.h"
+#include "RemoteEntry.h"
+#include "Unit1.h"
+#include "ui_Unit1.h"
+
+namespace {
+
+Ui::TForm1 &ui() {
+    return *Form1->ui;
+}
+
+QString protocol() {
+    return ui().CfgProtokoll->toPlainText();
+}
+QString ftpLog() {
+    return ui().MemoFTP->toPlainText();
+}
+
+QStringList rows() {
+    QStringList names;
+    for (int i = 0; i < ui().ListFTP->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ui().ListFTP->topLevelItem(i);
+        names << QStringLiteral("%1|%2|%3|%4")
+                     .arg(item->text(0), item->text(1), item->text(2))
+                     .arg(item->data(0, RemoteKindRole).toInt());
+    }
+    return names;
+}
+
+QTreeWidgetItem *row(const QString &name) {
+    const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+bool writeFile(const QString &path, const QByteArray &data) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class FtpHandlersTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<FtpTestServer> m_server;
+
+    void connectForm(const QString &password = QString::fromLatin1(FtpTestServer::Password)) {
+        TFtpClient *ftp = Form1->Ftp1;
+        ftp->HostName = QStringLiteral("127.0.0.1");
+        ftp->Port = m_server->port();
+        ftp->UserName = QString::fromLatin1(FtpTestServer::User);
+        ftp->PassWord = password;
+        ftp->setIdleTimeoutMs(10000);
+        ftp->Connect();
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_config = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+        m_server = std::make_unique<FtpTestServer>();
+        QVERIFY(m_server->running());
+        createWindows();
+    }
+
+    void cleanup() {
+        if (Form1)
+            destroyWindows();
+        m_server.reset();
+    }
+
+    void sessionEventsAndMaskedPassword() {
+        ui().ImgUSB->setText(QStringLiteral("something else"));
+        connectForm();
+        QVERIFY(Form1->FtpConnected);
+        QVERIFY(protocol().contains(QStringLiteral("FTP Connected")));
+        QCOMPARE(ui().FTPCurDir->caption(), QString());
+        QVERIFY(ui().ImgFlash->isChecked());
+        QVERIFY(!ui().ImgUSB->isChecked());
+        QCOMPARE(ui().ImgUSB->text(), QStringLiteral("DreamFlash Image"));
+        QVERIFY(ftpLog().contains(QStringLiteral("> USER tester")));
+        QVERIFY(ftpLog().contains(QStringLiteral("> PASS ***")));
+        QVERIFY(!ftpLog().contains(QString::fromLatin1(FtpTestServer::Password)));
+
+        m_server->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!Form1->FtpConnected, 5000);
+        QVERIFY(protocol().contains(QStringLiteral("FTP Disconnected")));
+        QCOMPARE(ui().FTPCurDir->caption(), QStringLiteral("FTP not connected"));
+    }
+
+    void wrongPasswordStillGreetsButNeverShowsThePassword() {
+        connectForm(QStringLiteral("Not-The-Password"));
+        QVERIFY(Form1->FtpConnected);
+        QVERIFY(protocol().contains(QStringLiteral("FTP Connected")));
+        QVERIFY(ftpLog().contains(QStringLiteral("< 530")));
+        QVERIFY(!ftpLog().contains(QStringLiteral("Not-The-Password")));
+    }
+
+    void folderChangesListTheNewFolder() {
+        QDir(m_server->root()).mkpath(QStringLiteral("hdd/movie"));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("B.txt")), "bb"));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("a.txt")), "a"));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("hdd/movie/m.ts")), "1234567"));
+        QVERIFY(QFile::link(QStringLiteral("hdd"), m_server->path(QStringLiteral("Link"))));
+        connectForm();
+        Form1->RefreshFTPList();
+        QCOMPARE(rows().size(), 4);
+        QVERIFY(rows().at(0).startsWith(QStringLiteral("hdd|DIR|")));
+        QVERIFY(rows().at(1).startsWith(QStringLiteral("Link|DIR|777|2")));
+        QCOMPARE(rows().at(2), QStringLiteral("a.txt|1|%1|4").arg(row("a.txt")->text(2)));
+        QVERIFY(rows().at(3).startsWith(QStringLiteral("B.txt|2|")));
+
+        // A refused change still shows the folder, a log line and a new listing.
+        ui().ListFTP->clear();
+        Form1->Ftp1->HostDirName = QStringLiteral("missing");
+        Form1->Ftp1->Cwd();
+        QVERIFY(ftpLog().contains(QStringLiteral("< 550")));
+        QVERIFY(ftpLog().contains(QStringLiteral("Moved to: /")));
+        QCOMPARE(ui().FTPCurDir->caption(), QStringLiteral("/"));
+        QCOMPARE(rows().size(), 4);
+        QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer done."));
+
+        row(QStringLiteral("hdd"))->setSelected(true);
+        Form1->ListFTPDblClick(ui().ListFTP);
+        QCOMPARE(ui().FTPCurDir->caption(), QStringLiteral("/hdd"));
+        QCOMPARE(rows(),
+                 QStringList{
+                     QStringLiteral("movie|DIR|%1|0").arg(row(QStringLiteral("movie"))->text(2))});
+        row(QStringLiteral("movie"))->setSelected(true);
+        Form1->ListFTPDblClick(ui().ListFTP);
+        QCOMPARE(rows().size(), 1);
+        QVERIFY(rows().at(0).startsWith(QStringLiteral("m.ts|7|")));
+
+        // A file row sends nothing.
+        const int logLines = ui().MemoFTP->blockCount();
+        row(QStringLiteral("m.ts"))->setSelected(true);
+        Form1->ListFTPDblClick(ui().ListFTP);
+        QCOMPARE(ui().MemoFTP->blockCount(), logLines);
+
+        ui().DirBackFTP->click();
+        QCOMPARE(ui().FTPCurDir->caption(), QStringLiteral("/hdd"));
+        QVERIFY(ftpLog().contains(QStringLiteral("> CDUP")));
+    }
+
+    void firstListingAfterReconnectFindsImageInfo() {
+        QVERIFY(writeFile(m_server->path(QStringLiteral("IMAGE.INFO")), "name=Test\n"));
+        connectForm();
+        Form1->ScanImageInfo = true;
+        Form1->RefreshFTPList();
+        QVERIFY(!Form1->ScanImageInfo);
+        QVERIFY(Form1->ImageInfoFile.isEmpty());
+        QVERIFY(ui().ImgUSB->isChecked());
+        QVERIFY(!ui().ImgFlash->isChecked());
+
+        ui().ImgUSB->setChecked(false);
+        Form1->RefreshFTPList();
+        QVERIFY(!ui().ImgUSB->isChecked());
+    }
+
+    void consecutiveDownloadsJoinIntoOneFile() {
+        QVERIFY(writeFile(m_server->path(QStringLiteral("m.ts")), QByteArray(10000, 'a')));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("m.ts.001")), QByteArray(5000, 'b')));
+        connectForm();
+        QTemporaryDir local;
+        const QString joined = local.filePath(QStringLiteral("joined.ts"));
+        const QString unused = local.filePath(QStringLiteral("unused.ts"));
+        Form1->TransferFile = QStringLiteral("m.ts");
+        Form1->DownloadFile(QStringLiteral("m.ts"), joined, false);
+        QVERIFY(Form1->TransferStream);
+        QCOMPARE(Form1->TransferSize, 10000u);
+        Form1->DownloadFile(QStringLiteral("m.ts.001"), unused, true);
+        QVERIFY(!Form1->TransferStream);
+        QCOMPARE(readFile(joined), QByteArray(10000, 'a') + QByteArray(5000, 'b'));
+        QVERIFY(!QFile::exists(unused));
+        QVERIFY(Form1->Ftp1->DisplayFileFlag);
+        QVERIFY(Form1->Ftp1->HostFileName.isEmpty());
+        QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer done."));
+    }
+
+    void downloadIntoAnUncreatablePathIsLogged() {
+        QVERIFY(writeFile(m_server->path(QStringLiteral("f")), "x"));
+        connectForm();
+        const int logLines = ui().MemoFTP->blockCount();
+        Form1->DownloadFile(QStringLiteral("f"), QStringLiteral("/nonexistent-folder/f"), true);
+        QCOMPARE(ui().MemoFTP->blockCount(), logLines + 1);
+        QVERIFY(ftpLog().contains(QStringLiteral("/nonexistent-folder/f")));
+        QVERIFY(!Form1->TransferStream);
+    }
+
+    void nestedActionsDuringAnUploadAreRefused() {
+        QDir(m_server->root()).mkpath(QStringLiteral("other"));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("remote.bin")), "r"));
+        QTemporaryDir local;
+        const QString source = local.filePath(QStringLiteral("up.bin"));
+        const QByteArray content(3 * 1024 * 1024, 'u');
+        QVERIFY(writeFile(source, content));
+        connectForm();
+        Form1->RefreshFTPList();
+        const QString folder = ui().FTPCurDir->caption();
+
+        bool nested = false;
+        QObject::connect(Form1->Ftp1, &TFtpClient::progress, Form1, [&](qint64 count, bool &) {
+            if (nested || count < 100000)
+                return;
+            nested = true;
+            row(QStringLiteral("other"))->setSelected(true);
+            Form1->ListFTPDblClick(ui().ListFTP);
+            Form1->DownloadFile(QStringLiteral("remote.bin"), local.filePath("down.bin"), true);
+            Form1->ResetTransfer();
+        });
+        Form1->TransferFile = QStringLiteral("up.bin");
+        Form1->UploadFile(source, QStringLiteral("up.bin"), false);
+        QVERIFY(nested);
+        QCOMPARE(protocol().count(QStringLiteral("FTP component not ready")), 2);
+        QCOMPARE(readFile(m_server->path(QStringLiteral("up.bin"))), content);
+        QVERIFY(!QFile::exists(local.filePath("down.bin")));
+        QCOMPARE(ui().FTPCurDir->caption(), folder);
+        QVERIFY(ui().FTPInfo->text().startsWith(QStringLiteral("Transfer done.")));
+    }
+
+    void progressLabelCountsOnAcrossThePairOfThePageShowing() {
+        QTemporaryDir local;
+        const QString source = local.filePath(QStringLiteral("a.bin"));
+        QVERIFY(writeFile(source, QByteArray(3000000, 'x')));
+        connectForm();
+        QStringList labels;
+        QObject::connect(Form1->Ftp1, &TFtpClient::progress, Form1,
+                         [&](qint64, bool &) { labels << ui().FTPInfo->text(); });
+        Form1->TransferFile = QStringLiteral("a.bin");
+        Form1->UploadSplitFile(source, QStringLiteral("a.bin"), false);
+        QCOMPARE(QFileInfo(m_server->path(QStringLiteral("a.bin"))).size(), 3000000);
+        QVERIFY(labels.last().startsWith(QStringLiteral("a.bin : 3")));
+        QVERIFY(labels.last().endsWith(QStringLiteral(" MByte")));
+        QCOMPARE(ui().FTPProgress->maximum(), 1500000);
+        QCOMPARE(ui().FTPProgress->value(), 1500000);
+        QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer done."));
+        QCOMPARE(Form1->PartLimit, 0);
+    }
+};
+
+QTEST_MAIN(FtpHandlersTest)
+#include "FtpHandlersTest.moc"
