@@ -19,11 +19,23 @@ const QColor Palette[8] = {
     QColor(0, 0, 0),   QColor(205, 0, 0),   QColor(0, 205, 0),   QColor(205, 205, 0),
     QColor(0, 0, 238), QColor(205, 0, 205), QColor(0, 205, 205), QColor(229, 229, 229),
 };
+// Bold text is drawn in the bright variants, as terminals traditionally do.
+const QColor BrightPalette[8] = {
+    QColor(127, 127, 127), QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(255, 255, 0),
+    QColor(92, 92, 255),   QColor(255, 0, 255), QColor(0, 255, 255), QColor(255, 255, 255),
+};
 const QColor DefaultForeground(192, 192, 192);
+const QColor BrightForeground(255, 255, 255);
 const QColor DefaultBackground(0, 0, 0);
 
 QColor colorOf(uint8_t index, const QColor &fallback) {
     return index < 8 ? Palette[index] : fallback;
+}
+
+QColor foregroundOf(const vt100::Cell &cell) {
+    if (!(cell.attrs & vt100::Bold))
+        return colorOf(cell.fg, DefaultForeground);
+    return cell.fg < 8 ? BrightPalette[cell.fg] : BrightForeground;
 }
 
 struct KeyMapping {
@@ -76,7 +88,9 @@ TTnEmulVT::TTnEmulVT(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setCursor(Qt::IBeamCursor);
+    // The scroll area fills its viewport with the Base colour.
     QPalette pal = viewport()->palette();
+    pal.setColor(QPalette::Base, DefaultBackground);
     pal.setColor(QPalette::Window, DefaultBackground);
     viewport()->setPalette(pal);
     viewport()->setAutoFillBackground(true);
@@ -406,10 +420,8 @@ void TTnEmulVT::paintEvent(QPaintEvent *) {
         // Backgrounds first, so a wide character's right half stays visible.
         for (int c = 0; c < m_cols; ++c) {
             const vt100::Cell &cell = cells[c];
-            QColor fg = colorOf(cell.fg, DefaultForeground);
+            QColor fg = foregroundOf(cell);
             QColor bg = colorOf(cell.bg, DefaultBackground);
-            if (cell.attrs & vt100::Bold && cell.fg == 7)
-                fg = QColor(255, 255, 255);
             bool inverse = (cell.attrs & vt100::Reverse) != 0;
             inverse ^= isSelected(abs, c);
             inverse ^=
