@@ -208,6 +208,12 @@ class Connection:
             self.sock.close()
 
 
+def stop(*_):
+    # Once only: a second request must not cut the clean-up short.
+    signal.signal(signal.SIGTERM, signal.SIG_IGN)
+    sys.exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
@@ -229,7 +235,7 @@ def main():
     if args.sh:
         args.work = tempfile.mkdtemp(prefix="tavrel-telnet-")
         atexit.register(shutil.rmtree, args.work, True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    signal.signal(signal.SIGTERM, stop)
     threading.Thread(target=lambda: (sys.stdin.read(), os.kill(os.getpid(), signal.SIGTERM)),
                      daemon=True).start()
     Connection.log_lock = threading.Lock()
