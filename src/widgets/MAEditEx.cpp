@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHideEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QProxyStyle>
@@ -216,6 +217,24 @@ void TMAEditEx::keyReleaseEvent(QKeyEvent *event) {
         return;
     }
     QLineEdit::keyReleaseEvent(event);
+}
+
+// Text composed by an input method or a dead key passes the same filter as a
+// typed key; in a filtered field nothing is shown while it is being composed.
+void TMAEditEx::inputMethodEvent(QInputMethodEvent *event) {
+    if (!isFiltered()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QString passed;
+    for (QChar ch : event->commitString()) {
+        if (ch.isPrint() && filterCharacter(ch))
+            passed += ch;
+    }
+    QInputMethodEvent filtered;
+    filtered.setCommitString(passed, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
 }
 
 void TMAEditEx::focusInEvent(QFocusEvent *event) {

@@ -101,6 +101,28 @@ private Q_SLOTS:
         QCOMPARE(second()->text(), expected);
     }
 
+    void composedTextIsFiltered_data() {
+        QTest::addColumn<Type>("type");
+        QTest::addColumn<QString>("composed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("numeric") << TMAEditEx::etNumeric << QStringLiteral("\u00e92x") << "12";
+        QTest::newRow("float") << TMAEditEx::etFloat << QStringLiteral(".\u00b45") << "1,5";
+        QTest::newRow("string") << TMAEditEx::etString << QStringLiteral("\u00e9") << "1\u00e9";
+    }
+
+    void composedTextIsFiltered() {
+        QFETCH(Type, type);
+        QFETCH(QString, composed);
+        QFETCH(QString, expected);
+        prepare(second(), type, QStringLiteral("1"), 1);
+        QInputMethodEvent preedit(composed, {});
+        QApplication::sendEvent(second(), &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(composed);
+        QApplication::sendEvent(second(), &commit);
+        QCOMPARE(second()->text(), expected);
+    }
+
     void backspaceDeletesInEveryType_data() {
         QTest::addColumn<Type>("type");
         QTest::newRow("numeric") << TMAEditEx::etNumeric;
