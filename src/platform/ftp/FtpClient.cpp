@@ -21,6 +21,8 @@ constexpr qint64 SendWindow = 4 * 1024 * 1024;
 constexpr qint64 SendBatch = 512 * 1024;
 
 constexpr int LocalFailure = 1;
+// Exit code of the client's own wake-ups of its waiting loops.
+constexpr int WakeCode = 0x46545057;
 
 const char *const NotReadyText = "FTP component not ready";
 const char *const AlreadyConnectedText = "FTP component already connected";
@@ -90,8 +92,6 @@ TFtpClient::TFtpClient(QObject *parent)
 TFtpClient::~TFtpClient() {
     m_control->disconnect(this);
     closeData();
-    for (QEventLoop *loop : std::as_const(m_loops))
-        loop->quit();
 }
 
 bool TFtpClient::connected() const {
@@ -310,9 +310,26 @@ void TFtpClient::waitUntil(const std::function<bool()> &done) {
     while (!done()) {
         QEventLoop loop;
         m_loops.append(&loop);
-        loop.exec();
+        const int exitCode = loop.exec();
         m_loops.removeOne(&loop);
+        // Any other end of the loop means the application is quitting: its
+        // event loops no longer run, so the request cannot end any more.
+        if (exitCode != WakeCode)
+            return abandonRequest();
     }
+}
+
+void TFtpClient::abandonRequest() {
+    if (!busy())
+        return;
+    note(QStringLiteral("Request abandoned: the application is quitting"));
+    m_requestFinished = true;
+    m_onReply = nullptr;
+    m_idleTimer->stop();
+    closeData();
+    m_request = ftpNone;
+    m_doneSerial = m_requestSerial;
+    m_control->abort();
 }
 
 void TFtpClient::driveNestedTransfer() {
@@ -328,7 +345,7 @@ void TFtpClient::driveNestedTransfer() {
 
 void TFtpClient::wake() {
     for (QEventLoop *loop : std::as_const(m_loops))
-        loop->quit();
+        loop->exit(WakeCode);
 }
 
 // Ends the running request. The request-done signal is delivered from the
@@ -349,6 +366,8 @@ void TFtpClient::finishRequest(bool success, int errCode) {
 
 void TFtpClient::deliverRequestDone(TFtpRequest request, quint64 serial, bool success,
                                     int errCode) {
+    if (serial <= m_doneSerial)
+        return;
     m_request = ftpNone;
     m_doneSerial = serial;
     // Kept for the waiting call: a request started by a handler below must

@@ -128,6 +128,7 @@ private:
     void wake();
     void driveNestedTransfer();
     void finishRequest(bool success, int errCode);
+    void abandonRequest();
     void deliverRequestDone(TFtpRequest request, quint64 serial, bool success, int errCode);
 
     bool startSimple(TFtpRequest request, const QString &command,
