@@ -58,8 +58,9 @@ public:
     void Disconnect();
     bool IsConnected() const;
 
-    // Send the bytes unchanged. They throw std::runtime_error while the
-    // connection is down; nothing is sent then.
+    // Send the bytes as they are; no line end is added (on the wire IAC is
+    // doubled and a bare CR goes as CR NUL, as telnet wants). They throw
+    // std::runtime_error while the connection is down; nothing is sent then.
     void Send(const char *buf, int len, SendOrigin origin = SendOrigin::User);
     void SendStr(const QByteArray &text, SendOrigin origin = SendOrigin::User);
     // The text's bytes in the terminal's character set (see Xlat).
