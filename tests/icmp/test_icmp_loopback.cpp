@@ -28,6 +28,16 @@ TEST(LoopbackProbe, AnswersWithTtlAfterThePause) {
     EXPECT_EQ(PingAddress(QStringLiteral("127.0.0.1")), 64);
 }
 
+TEST(LoopbackProbe, TtlZeroIsNotSentWithTheDefaultInstead) {
+    for (const auto kind : {icmpecho::SocketKind::Datagram, icmpecho::SocketKind::Raw}) {
+        const icmpecho::EchoResult result = icmpecho::sendEcho(loopback, 0, 100, kind);
+        if (result.status == icmpecho::EchoStatus::SocketError)
+            continue;
+        EXPECT_EQ(result.status, icmpecho::EchoStatus::NotSent) << int(kind);
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+}
+
 TEST(LoopbackProbe, LocalNamesBothWays) {
     icmpecho::ResolvedHost host;
     ASSERT_TRUE(icmpecho::resolveHost(QStringLiteral("localhost"), &host));

@@ -95,6 +95,15 @@ icmphdr echoRequest(std::uint16_t identifier, std::uint16_t sequence) {
     return request;
 }
 
+// A TTL the system refuses (0) would otherwise go out as the default one.
+bool setTtl(int fd, int ttl, EchoResult *result) {
+    if (::setsockopt(fd, SOL_IP, IP_TTL, &ttl, sizeof ttl) == 0)
+        return true;
+    result->status = EchoStatus::NotSent;
+    result->error = systemError(errno);
+    return false;
+}
+
 bool sendRequest(int fd, const icmphdr &request, std::uint32_t target, EchoResult *result) {
     const sockaddr_in to = socketAddress(target);
     if (::sendto(fd, &request, sizeof request, 0, reinterpret_cast<const sockaddr *>(&to),
@@ -274,8 +283,9 @@ bool awaitReply(int fd, Clock::time_point deadline, Read read) {
 
 EchoResult datagramEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
     EchoResult result;
+    if (!setTtl(fd, ttl, &result))
+        return result;
     const int on = 1;
-    ::setsockopt(fd, SOL_IP, IP_TTL, &ttl, sizeof ttl);
     ::setsockopt(fd, SOL_IP, IP_RECVTTL, &on, sizeof on);
     ::setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on);
 
@@ -296,7 +306,8 @@ EchoResult datagramEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
 
 EchoResult rawEcho(int fd, std::uint32_t target, int ttl, int timeoutMs) {
     EchoResult result;
-    ::setsockopt(fd, SOL_IP, IP_TTL, &ttl, sizeof ttl);
+    if (!setTtl(fd, ttl, &result))
+        return result;
 
     const std::uint16_t identifier = rawIdentifier();
     const std::uint16_t sequence = nextSequence();
