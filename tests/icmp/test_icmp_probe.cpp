@@ -157,13 +157,19 @@ TEST_F(ProbeTest, RefusedInputsSendNothingAndDoNotPause) {
     EXPECT_EQ(fake.pausedMs, 0);
 }
 
-TEST_F(ProbeTest, NoSocketGivesItsReasonWithoutPause) {
-    fake.reply.status = EchoStatus::SocketError;
-    fake.reply.error = QStringLiteral("Could not open an ICMP socket: Operation not permitted");
-    FPING ping;
-    ping.Address = QStringLiteral("10.0.2.2");
-    EXPECT_EQ(Ping(ping, false, fake.system()), -1);
-    EXPECT_EQ(ping.ErrorText, fake.reply.error);
+TEST_F(ProbeTest, NothingSentGivesTheReasonWithoutPause) {
+    const std::pair<EchoStatus, const char *> cases[] = {
+        {EchoStatus::SocketError, "Could not open an ICMP socket: Operation not permitted"},
+        {EchoStatus::NotSent, "Network is unreachable"},
+    };
+    for (const auto &[status, reason] : cases) {
+        fake.reply.status = status;
+        fake.reply.error = QString::fromLatin1(reason);
+        FPING ping;
+        ping.Address = QStringLiteral("10.0.2.2");
+        EXPECT_EQ(Ping(ping, false, fake.system()), -1) << reason;
+        EXPECT_EQ(ping.ErrorText, fake.reply.error);
+    }
     EXPECT_EQ(fake.pausedMs, 0);
 }
 

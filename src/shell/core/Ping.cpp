@@ -94,7 +94,9 @@ int Ping(FPING &ping, bool lookupNames, const PingSystem &system) {
 
     const int ttl = ping.TraceMode ? (ping.Ttl & 0xff) : defaultTtl;
     const icmpecho::EchoResult reply = system.echo(target, ttl, PingTimeout);
-    if (reply.status == icmpecho::EchoStatus::SocketError) {
+    // Nothing went out: no pause, and the system's reason.
+    if (reply.status == icmpecho::EchoStatus::SocketError ||
+        reply.status == icmpecho::EchoStatus::NotSent) {
         ping.ErrorText = reply.error;
         return -1;
     }
