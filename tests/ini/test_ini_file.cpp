@@ -166,6 +166,32 @@ TEST_F(IniFileTest, RewriteLeavesNoTemporaryFileAndCompleteContent) {
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), "k49", -1), 49);
 }
 
+TEST_F(IniFileTest, NamesThatWouldNotReadBackAreRefused) {
+    writeRaw("[Mount]\r\nLines=1\r\n");
+    TIniFile ini(path);
+    const std::pair<QString, QString> refused[] = {
+        {QStringLiteral("Mount]x"), QStringLiteral("Lines")},
+        {QStringLiteral("Mount"), QStringLiteral("a=b")},
+        {QStringLiteral("Mount"), QStringLiteral(";x")},
+        {QStringLiteral("Mount"), QStringLiteral("[x")},
+        {QStringLiteral("Mount"), QStringLiteral(" ")},
+        {QString(), QStringLiteral("k")},
+        {QStringLiteral("A\nB"), QStringLiteral("k")},
+        {QStringLiteral("Mount"), QStringLiteral("k\r\nLines")},
+    };
+    for (const auto &[section, key] : refused) {
+        EXPECT_THROW(ini.WriteString(section, key, "2"), EIniFileError)
+            << section.toStdString() << " / " << key.toStdString();
+    }
+    EXPECT_EQ(readRaw(), QByteArray("[Mount]\r\nLines=1\r\n"));
+
+    // Blanks around a name are not part of it, as in the file.
+    ini.WriteString(QStringLiteral(" Mount "), " Lines ", "3");
+    ini.WriteString(QStringLiteral(" User "), " x ", "1");
+    EXPECT_EQ(readRaw(), QByteArray("[Mount]\r\nLines=3\r\n[User]\r\nx=1\r\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("user "), " X", ""), QStringLiteral("1"));
+}
+
 TEST_F(IniFileTest, FailedWriteRaisesErrorNamingTheFile) {
     const QString missingFolder = dir.filePath(QStringLiteral("no/such/folder/test.ini"));
     const QString isFolder = dir.filePath(QStringLiteral("folder.ini"));

@@ -98,7 +98,7 @@ bool sameName(const QString &a, const QString &b) {
 int findSection(const QStringList &lines, const QString &section) {
     QString name;
     for (int i = 0; i < lines.size(); ++i) {
-        if (parseSection(lines[i], &name) && sameName(name, section))
+        if (parseSection(lines[i], &name) && sameName(name, section.trimmed()))
             return i;
     }
     return -1;
@@ -119,18 +119,46 @@ int findKey(const QStringList &lines, int header, const QString &key) {
     const int end = sectionEnd(lines, header);
     QString name;
     for (int i = header + 1; i < end; ++i) {
-        if (parseKey(lines[i], &name) && sameName(name, key))
+        if (parseKey(lines[i], &name) && sameName(name, key.trimmed()))
             return i;
     }
     return -1;
 }
 
-// A line break inside a name or value would start new lines in the file,
-// that is keys or sections nobody wrote.
+bool hasLineBreak(const QString &text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// A line break inside a value would start new lines in the file, that is
+// keys or sections nobody wrote.
 QString oneLine(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+// A name the file would read back as another one (or not at all): every
+// write of it would add a line that no read finds, or land in another
+// section or key. Names are taken without the blanks around them, as the
+// file's own are read.
+bool storableSection(const QString &name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char(']')) && !hasLineBreak(name);
+}
+
+bool storableKey(const QString &name) {
+    return !name.isEmpty() && !name.contains(QLatin1Char('=')) &&
+           !name.startsWith(QLatin1Char(';')) && !name.startsWith(QLatin1Char('[')) &&
+           !hasLineBreak(name);
+}
+
+void checkNames(const QString &fileName, const QString &section, const QString &key) {
+    if (!storableSection(section))
+        throw EIniFileError(
+            QStringLiteral("Cannot write the file %1: \"%2\" cannot be a section name")
+                .arg(fileName, section));
+    if (!storableKey(key))
+        throw EIniFileError(QStringLiteral("Cannot write the file %1: \"%2\" cannot be a key name")
+                                .arg(fileName, key));
 }
 
 } // namespace
@@ -160,11 +188,12 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
+    checkNames(m_fileName, section.trimmed(), key.trimmed());
     IniText ini = load(m_fileName, true);
-    const QString entry = oneLine(key) + QLatin1Char('=') + oneLine(value);
+    const QString entry = key.trimmed() + QLatin1Char('=') + oneLine(value);
     const int header = findSection(ini.lines, section);
     if (header < 0) {
-        ini.lines << QLatin1Char('[') + oneLine(section) + QLatin1Char(']') << entry;
+        ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
         save(m_fileName, ini);
         return;
     }

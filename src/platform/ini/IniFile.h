@@ -12,10 +12,11 @@ public:
 
 // An ini file read and written straight through, without a copy in memory:
 // every call opens the file, so a hand edit is seen by the next read.
-// Section and key names match without regard to case; an existing key is
-// replaced where it stands, a new key goes to the end of its section and a
-// new section to the end of the file. A missing file reads as empty; the
-// first write creates it, readable and writable by its owner only.
+// Section and key names match without regard to case and to the blanks
+// around them; an existing key is replaced where it stands, a new key goes to
+// the end of its section and a new section to the end of the file. A missing
+// file reads as empty; the first write creates it, readable and writable by
+// its owner only.
 // Every rewrite is atomic: a temporary file in the same folder, then a rename.
 class TIniFile {
 public:
@@ -29,7 +30,10 @@ public:
     // True for an integer other than 0.
     bool ReadBool(const QString &section, const QString &key, bool def) const;
 
-    // The writes throw EIniFileError, naming the file, when it cannot be written.
+    // The writes throw EIniFileError, naming the file, when it cannot be written
+    // or when a name would not read back as written: an empty one, one with a
+    // line break, a section name with "]", a key name with "=" or starting
+    // with ";" or "[". Blanks around a name do not count, as in the file.
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
