@@ -28,13 +28,16 @@ TGetPathDlg::TGetPathDlg(QWidget *owner) : QDialog(owner) {
     DirTree->setPalette(palette);
 
     // Only a choice of the user counts: the view merely moving its current
-    // item (as it does when it first takes the focus) selects nothing.
+    // item (as it does when it first takes the focus) selects nothing. A
+    // click on the folder that is still selected from an earlier use is a
+    // choice too, though the selection does not change.
     DirTree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(DirTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
                 if (!selected.indexes().isEmpty())
                     DirTreeClick(selected.indexes().first());
             });
+    connect(DirTree, &QAbstractItemView::clicked, this, &TGetPathDlg::DirTreeClick);
 }
 
 int TGetPathDlg::ShowModal() {

@@ -201,9 +201,8 @@ private Q_SLOTS:
         QVERIFY(QDir(root.path()).mkpath("movies/old"));
         QVERIFY(QDir(root.path()).mkpath("music"));
         TGetPathDlg dialog;
-        dialog.SetSelectedPath(QStringLiteral("/preset"));
         const QString movies = root.path() + "/movies";
-        whenModal([&dialog, movies](QWidget *modal) {
+        const auto clickMoviesAndConfirm = [&dialog, movies](QWidget *modal) {
             auto *model = qobject_cast<QFileSystemModel *>(dialog.DirTree->model());
             const QModelIndex index = model->index(movies);
             dialog.DirTree->scrollTo(index);
@@ -211,9 +210,14 @@ private Q_SLOTS:
             QTest::mouseClick(dialog.DirTree->viewport(), Qt::LeftButton, {},
                               dialog.DirTree->visualRect(index).center());
             okButton(modal)->click();
-        });
-        QCOMPARE(dialog.ShowModal(), 1);
-        QCOMPARE(dialog.SelectedPath(), movies);
+        };
+        // The second time the folder is still selected from the first use.
+        for (int use = 0; use < 2; ++use) {
+            dialog.SetSelectedPath(QStringLiteral("/preset"));
+            whenModal(clickMoviesAndConfirm);
+            QCOMPARE(dialog.ShowModal(), 1);
+            QCOMPARE(dialog.SelectedPath(), movies);
+        }
     }
 
     void getPathDialogCancelKeepsValue() {
