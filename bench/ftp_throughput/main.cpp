@@ -1,18 +1,22 @@
 // Uploads and downloads one file through the FTP client, with the product's
-// progress handling, and through curl in active mode against the same local
-// server; prints the throughput ratios and the client's peak memory.
+// progress handling on an offscreen label and bar, and through curl in active mode against the same
+// local server; prints the throughput ratios and the client's peak memory.
 //
 // Usage: bench_ftp_throughput [size in MiB, default 1024]
 
 #include "FtpClient.h"
 #include "FtpTestServer.h"
+#include "ProgressLabel.h"
 #include "SizeDisplay.h"
 #include "SplitParts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
+#include <QVBoxLayout>
 #include <cstdio>
 #include <unistd.h>
 
@@ -44,20 +48,26 @@ bool makeSource(const QString &path, qint64 size) {
     return true;
 }
 
-// The main window's progress handling without the widgets: part cutting
-// check, bar value and label text at every report.
+// The main window's progress handling on a shown label and bar: part
+// cutting check, bar position and label text at every report.
 struct ProgressLoad {
     qint64 partLimit = 0;
     bool partAborted = false;
     quint64 total = 0;
-    int barValue = 0;
-    QString label;
+    QLabel *label = nullptr;
+    QProgressBar *bar = nullptr;
+    ProgressLabelUpdates labelUpdates;
 
     void report(qint64 count, bool &abort) {
         if (cutPartAt(count, partLimit, partAborted))
             abort = true;
-        barValue = progressBarValue(quint64(count), total);
-        label = progressText(QStringLiteral("bench.bin"), quint64(count), total);
+        const int position = progressBarValue(quint64(count), total);
+        if (barStepDue(bar->value(), position, bar->maximum()))
+            bar->setValue(position);
+        QString text;
+        if (labelUpdates.due(label->text(), QStringLiteral("bench.bin"), quint64(count), total,
+                             text))
+            label->setText(text);
     }
 };
 
@@ -82,7 +92,9 @@ double runCurl(const QStringList &arguments) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024) << 20;
     FtpTestServer server;
     if (!server.running()) {
@@ -103,8 +115,15 @@ int main(int argc, char **argv) {
     ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
     if (!ftp.Connect())
         return 1;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
     ProgressLoad load;
     load.total = quint64(size);
+    load.label = new QLabel(&window);
+    load.bar = new QProgressBar(&window);
+    layout->addWidget(load.label);
+    layout->addWidget(load.bar);
+    window.show();
     QObject::connect(&ftp, &TFtpClient::progress,
                      [&](qint64 count, bool &abort) { load.report(count, abort); });
     const qint64 rssBefore = statusKiB("VmRSS:");
@@ -126,6 +145,8 @@ int main(int argc, char **argv) {
             QFile::remove(stored);
             ::sync();
             if (clientTurn) {
+                load.bar->setValue(0);
+                load.bar->setMaximum(progressBarValue(load.total, load.total));
                 QElapsedTimer timer;
                 timer.start();
                 ftp.LocalStream = nullptr;

@@ -2,6 +2,7 @@
 // and the progress display with the cutting of split uploads.
 
 #include "MessageBoxes.h"
+#include "ProgressLabel.h"
 #include "ProgressPair.h"
 #include "SiLang.h"
 #include "SizeDisplay.h"
@@ -39,6 +40,8 @@ public:
 private:
     bool m_owner = false;
 };
+
+ProgressLabelUpdates progressLabelUpdates;
 
 void resetTransferState(TForm1 &form) {
     TFtpClient &ftp = *form.Ftp1;
@@ -188,6 +191,10 @@ void TForm1::Ftp1Progress(QObject *, qint64 count, bool &abort) {
         abort = true;
     const ProgressPair pair = progressPairShowing(*ui);
     const quint64 done = TransferOffset + quint64(count);
-    pair.bar->setValue(progressBarValue(done, TransferSize));
-    pair.label->setText(progressText(TransferFile, done, TransferSize));
+    const int position = progressBarValue(done, TransferSize);
+    if (barStepDue(pair.bar->value(), position, pair.bar->maximum()))
+        pair.bar->setValue(position);
+    QString text;
+    if (progressLabelUpdates.due(pair.label->text(), TransferFile, done, TransferSize, text))
+        pair.label->setText(text);
 }

@@ -1,9 +1,11 @@
 #include "FtpLog.h"
+#include "ProgressLabel.h"
 #include "RemoteEntry.h"
 #include "SizeDisplay.h"
 #include "SplitParts.h"
 
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
@@ -134,6 +136,10 @@ TEST(SizeDisplayTest, ProgressTextScalesBothCountsByTheTotalsUnit) {
     EXPECT_EQ(english.progress("a", 4096, 0), "a : 4,096 / 0 Byte");
     EXPECT_EQ(english.progress("a", 1, 5000000000LL), "a : 0.00 / 5,000.00 MByte");
     EXPECT_EQ(english.progress("a", 1005000, 2000000), "a : 1.01 / 2.00 MByte");
+    EXPECT_EQ(SizeFormatter::progressShownSteps(1004999, 2000000),
+              SizeFormatter::progressShownSteps(995000, 2000000));
+    EXPECT_NE(SizeFormatter::progressShownSteps(1005000, 2000000),
+              SizeFormatter::progressShownSteps(1004999, 2000000));
 }
 
 TEST(SizeDisplayTest, ProgressBarCountsInTwoByteUnitsAndKeepsLargeTotalsInRange) {
@@ -143,6 +149,42 @@ TEST(SizeDisplayTest, ProgressBarCountsInTwoByteUnitsAndKeepsLargeTotalsInRange)
     EXPECT_EQ(progressUnit(huge), 4u);
     EXPECT_LE(progressBarValue(huge, huge), std::numeric_limits<int>::max());
     EXPECT_EQ(progressBarValue(huge, huge), int(huge / 4));
+}
+
+TEST(SizeDisplayTest, BarMovesInThousandthsAndOntoItsEnds) {
+    EXPECT_FALSE(barStepDue(500, 500, 1000000));
+    EXPECT_FALSE(barStepDue(500, 1499, 1000000));
+    EXPECT_TRUE(barStepDue(500, 1500, 1000000));
+    EXPECT_TRUE(barStepDue(999999, 1000000, 1000000));
+    EXPECT_TRUE(barStepDue(5, 0, 1000000));
+    EXPECT_TRUE(barStepDue(3, 4, 100));
+    // A bar whose maximum belongs to another transfer still follows.
+    EXPECT_TRUE(barStepDue(0, 700, 0));
+}
+
+TEST(ProgressLabelTest, NewTextWhenShownDigitsChangeAtMostOncePerRefresh) {
+    ProgressLabelUpdates updates(60000);
+    QString shown;
+    QString text;
+    ASSERT_TRUE(updates.due(shown, "a", 0, 5000000, text));
+    shown = text;
+    EXPECT_FALSE(updates.due(shown, "a", 1460, 5000000, text));  // still 0.00
+    EXPECT_FALSE(updates.due(shown, "a", 20000, 5000000, text)); // 0.02, but just set
+    EXPECT_TRUE(updates.due("Transfer done.", "a", 20000, 5000000, text));
+    shown = text;
+    EXPECT_TRUE(updates.due(shown, "a.001", 20000, 5000000, text));
+    shown = text;
+    EXPECT_TRUE(updates.due(shown, "a.001", 5000000, 5000000, text));
+    EXPECT_EQ(text, progressText("a.001", 5000000, 5000000));
+    shown = text;
+    EXPECT_FALSE(updates.due(shown, "a.001", 5000000, 5000000, text));
+
+    ProgressLabelUpdates quick(1);
+    ASSERT_TRUE(quick.due(QString(), "b", 0, 5000000, text));
+    shown = text;
+    QThread::msleep(5);
+    EXPECT_TRUE(quick.due(shown, "b", 20000, 5000000, text));
+    EXPECT_EQ(text, progressText("b", 20000, 5000000));
 }
 
 TEST(SplitPartsTest, NamesAndLimit) {

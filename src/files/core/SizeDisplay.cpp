@@ -105,6 +105,10 @@ QString SizeFormatter::progress(const QString &fileName, quint64 done, quint64 t
     return out;
 }
 
+quint64 SizeFormatter::progressShownSteps(quint64 done, quint64 total) {
+    return scaledCount(done, unitFor(total, SizeSteps::UpToMega));
+}
+
 quint64 progressUnit(quint64 total) {
     quint64 unit = 2;
     while (total / unit > quint64(std::numeric_limits<int>::max()))
@@ -115,4 +119,13 @@ quint64 progressUnit(quint64 total) {
 int progressBarValue(quint64 bytes, quint64 total) {
     const quint64 value = bytes / progressUnit(total);
     return int(qMin<quint64>(value, quint64(std::numeric_limits<int>::max())));
+}
+
+bool barStepDue(int shown, int next, int maximum) {
+    if (next == shown)
+        return false;
+    if (next <= 0 || next >= maximum)
+        return true;
+    const qint64 step = qMax<qint64>(1, maximum / 1000);
+    return qAbs(qint64(next) - shown) >= step;
 }

@@ -22,6 +22,9 @@ public:
     // "name : done / total unit"; the unit is chosen from the total alone and
     // both numbers are shown in it.
     QString progress(const QString &fileName, quint64 done, quint64 total) const;
+    // The done count as progress() shows it, in its last digit's steps: equal
+    // values give equal texts.
+    static quint64 progressShownSteps(quint64 done, quint64 total);
 
 private:
     void appendFixed(QString &out, quint64 scaled, int decimals) const;
@@ -48,3 +51,7 @@ inline QString progressText(const QString &fileName, quint64 done, quint64 total
 // unit so that the maximum still fits the bar.
 quint64 progressUnit(quint64 total);
 int progressBarValue(quint64 bytes, quint64 total);
+
+// Moving a bar costs far more than one data block takes to send, so it moves
+// in steps of a thousandth of its range, and always onto its ends.
+bool barStepDue(int shown, int next, int maximum);
