@@ -553,8 +553,6 @@ void TFtpClient::handleReplyLine(const QString &line) {
         m_multiLineCode = code;
         return;
     }
-    m_replyCode = code;
-    m_replyText = line;
     if (m_onReply && !m_requestFinished) {
         const ReplyHandler handler = m_onReply;
         handler(code, line);
@@ -589,7 +587,8 @@ void TFtpClient::onControlError() {
 }
 
 void TFtpClient::onIdleTimeout() {
-    if (!busy() || m_requestFinished || m_activity.elapsed() < m_idleTimeoutMs)
+    if (!busy() || m_requestFinished || m_idleTimeoutMs <= 0 ||
+        m_activity.elapsed() < m_idleTimeoutMs)
         return;
     note(QStringLiteral("No answer from the server within %1 s").arg(m_idleTimeoutMs / 1000.0));
     // The reply stream is out of step now; only a new session can recover.

@@ -76,12 +76,8 @@ public:
     QString ReplyDirectory;
     qint64 ReplySize = 0;
 
-    // The code and text of the last final reply.
-    int lastReplyCode() const { return m_replyCode; }
-    QString lastReplyText() const { return m_replyText; }
-
     // A control or data connection that stays silent this long ends the
-    // request as a failure.
+    // request as a failure; 0 waits without a limit.
     int idleTimeoutMs() const { return m_idleTimeoutMs; }
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
 
@@ -180,8 +176,6 @@ private:
 
     QByteArray m_controlBuffer;
     int m_multiLineCode = 0;
-    int m_replyCode = 0;
-    QString m_replyText;
     ReplyHandler m_onReply;
 
     bool m_sending = false;
