@@ -72,7 +72,11 @@ void TForm1::ReadSettings() {
     if (localIndex >= 0)
         ui->CfgLocalIP->setCurrentIndex(localIndex);
 
+    // A stored folder that is gone (or one from another system) gives the home
+    // folder, so the local pane never starts empty.
     ui->LocalFTP->SetDirectory(stored.LastPath);
+    if (ui->LocalFTP->Directory().isEmpty())
+        ui->LocalFTP->SetDirectory(QDir::homePath());
 
     const bool knownLanguage = stored.Language >= 0 && stored.Language < ui->CfgLang->count();
     ui->CfgLang->setCurrentIndex(knownLanguage ? stored.Language : -1);

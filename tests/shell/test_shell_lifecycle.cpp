@@ -162,6 +162,14 @@ private Q_SLOTS:
         QCOMPARE(stored("System", "SaveSize"), QStringLiteral("1"));
     }
 
+    void aStoredFolderThatIsGoneGivesTheHomeFolder() {
+        writeSettings(QStringLiteral("[Network]\r\nLastPath=c:\\\r\n"));
+        start();
+        QCOMPARE(Form1->ui->LocalFTP->Directory(), QDir::homePath());
+        destroyWindows();
+        QCOMPARE(stored("Network", "LastPath"), QDir::homePath());
+    }
+
     void exitPanelShowsThePressedLookAndQuits() {
         start();
         bool quitRequested = false;
