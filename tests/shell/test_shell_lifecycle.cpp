@@ -174,10 +174,12 @@ private Q_SLOTS:
         start();
         bool quitRequested = false;
         connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quitRequested = true; });
-        QTimer::singleShot(0, Form1, [] { Form1->BeendenClick(Form1->ui->Beenden); });
+        QTimer::singleShot(0, Form1, [] { QTest::mouseClick(Form1->ui->Beenden, Qt::LeftButton); });
         QApplication::exec();
         QVERIFY(quitRequested);
         QCOMPARE(Form1->ui->Beenden->frameShadow(), QFrame::Sunken);
+        destroyWindows();
+        QVERIFY(QFile::exists(settingsPath()));
     }
 };
 
