@@ -101,8 +101,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "cannot start the FTP server\n");
         return 1;
     }
-    const QString source = server.path(QStringLiteral("../bench-source.bin"));
-    const QString target = server.path(QStringLiteral("../bench-target.bin"));
+    const QString source = server.localPath(QStringLiteral("bench-source.bin"));
+    const QString target = server.localPath(QStringLiteral("bench-target.bin"));
     if (!makeSource(source, size)) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
         return 1;

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, parts);
         const qint64 limit = 6600;
         const QByteArray content = patterned(size);
-        const QString local = m_server->path(QStringLiteral("../movie.ts"));
+        const QString local = m_server->localPath(QStringLiteral("movie.ts"));
         QVERIFY(makeFile(local, size, content));
         QFile source(local);
         QVERIFY(source.open(QIODevice::ReadOnly));

@@ -209,7 +209,7 @@ private Q_SLOTS:
 
     void fileOperations() {
         const QByteArray content = patterned(100000);
-        const QString local = m_server->path(QStringLiteral("../upload.bin"));
+        const QString local = m_server->localPath(QStringLiteral("upload.bin"));
         QVERIFY(writeFile(local, content));
         TFtpClient ftp;
         prepare(ftp);
@@ -285,7 +285,7 @@ private Q_SLOTS:
 
     void uploadReportsBeforeEveryBlockAndAfterTheLast() {
         const qint64 size = 1460 * 10 + 3;
-        const QString local = m_server->path(QStringLiteral("../source.bin"));
+        const QString local = m_server->localPath(QStringLiteral("source.bin"));
         QVERIFY(writeFile(local, patterned(size)));
         TFtpClient ftp;
         prepare(ftp);
@@ -304,7 +304,7 @@ private Q_SLOTS:
     }
 
     void abortKeepsExactlyTheCountedBytesAndTheStreamPosition() {
-        const QString local = m_server->path(QStringLiteral("../source.bin"));
+        const QString local = m_server->localPath(QStringLiteral("source.bin"));
         QVERIFY(writeFile(local, patterned(1460 * 400)));
         TFtpClient ftp;
         prepare(ftp);
@@ -337,7 +337,7 @@ private Q_SLOTS:
     void secondRequestDuringTransferIsRefusedAndWaits() {
         QFETCH(bool, upload);
         const QByteArray content = patterned(40 * 1024 * 1024);
-        const QString local = m_server->path(QStringLiteral("../local.bin"));
+        const QString local = m_server->localPath(QStringLiteral("local.bin"));
         QVERIFY(writeFile(upload ? local : m_server->path(QStringLiteral("big")), content));
         QDir(m_server->root()).mkpath(QStringLiteral("other"));
         TFtpClient ftp;
@@ -404,7 +404,7 @@ private Q_SLOTS:
     }
     void serverDroppingMidTransferEndsRequestAndSession() {
         QFETCH(bool, upload);
-        const QString local = m_server->path(QStringLiteral("../local.bin"));
+        const QString local = m_server->localPath(QStringLiteral("local.bin"));
         QVERIFY(writeFile(upload ? local : m_server->path(QStringLiteral("remote.bin")),
                           patterned(20 * 1024 * 1024)));
         TFtpClient ftp;

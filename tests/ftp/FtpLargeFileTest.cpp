@@ -56,7 +56,7 @@ private Q_SLOTS:
         FtpTestServer server;
         QVERIFY(server.running());
         const qint64 size = (qint64(1) << 32) + 1460 * 3 + 17;
-        const QString source = server.path(QStringLiteral("../source.bin"));
+        const QString source = server.localPath(QStringLiteral("source.bin"));
         QVERIFY(makeSparseFile(source, size));
         const QByteArray sourceHash = fileHash(source);
 

@@ -46,9 +46,12 @@ public:
     quint16 port() const { return m_port; }
     QString root() const { return m_root.path(); }
     QString path(const QString &name) const { return QDir(m_root.path()).filePath(name); }
+    // A file outside what the server serves, private to this server object.
+    QString localPath(const QString &name) const { return QDir(m_local.path()).filePath(name); }
 
 private:
     QTemporaryDir m_root;
+    QTemporaryDir m_local;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
 };

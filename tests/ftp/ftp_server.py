@@ -2,10 +2,13 @@
 """Local FTP server for the tests: serves ROOT to one user on 127.0.0.1.
 
 Usage: ftp_server.py ROOT USER PASSWORD
-Prints the listening port on the first line of stdout, then serves until killed.
+Prints the listening port on the first line of stdout, then serves until
+killed or until its standard input closes.
 """
 import logging
+import os
 import sys
+import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
@@ -20,6 +23,12 @@ class BinaryHandler(FTPHandler):
         self._current_type = "i"
 
 
+def exit_with_parent():
+    """Standard input closes when the test process ends, even by a crash."""
+    sys.stdin.read()
+    os._exit(0)
+
+
 def main():
     logging.basicConfig(level=logging.WARNING)
     root, user, password = sys.argv[1:4]
@@ -31,6 +40,7 @@ def main():
     handler.auth_failed_timeout = 0.05
     handler.timeout = 600
     server = FTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=exit_with_parent, daemon=True).start()
     print(server.socket.getsockname()[1], flush=True)
     server.serve_forever(handle_exit=False)
 

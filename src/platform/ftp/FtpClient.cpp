@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,7 @@ TFtpClient::TFtpClient(QObject *parent)
 TFtpClient::~TFtpClient() {
     m_control->disconnect(this);
     closeData();
+    qDeleteAll(std::exchange(m_retired, {}));
 }
 
 bool TFtpClient::connected() const {
@@ -606,6 +608,7 @@ void TFtpClient::touch() {
 // Data connection
 
 void TFtpClient::onDataConnection() {
+    const DataSlot slot(this);
     while (m_listener && m_listener->hasPendingConnections()) {
         QTcpSocket *socket = m_listener->nextPendingConnection();
         const bool fromServer = socket->peerAddress().isEqual(m_control->peerAddress(),
@@ -614,7 +617,7 @@ void TFtpClient::onDataConnection() {
             note(QStringLiteral("Refused a data connection from %1")
                      .arg(socket->peerAddress().toString()));
             socket->abort();
-            socket->deleteLater();
+            retire(socket);
             continue;
         }
         m_data = socket;
@@ -627,6 +630,7 @@ void TFtpClient::onDataConnection() {
         connect(socket, &QTcpSocket::readyRead, this, &TFtpClient::onDataReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &TFtpClient::onDataDisconnected);
         connect(socket, &QTcpSocket::bytesWritten, this, [this] {
+            const DataSlot slot(this);
             touch();
             pumpUpload();
         });
@@ -638,7 +642,7 @@ void TFtpClient::onDataConnection() {
     }
     if (m_data && m_listener) {
         m_listener->close();
-        m_listener->deleteLater();
+        retire(m_listener);
         m_listener = nullptr;
     }
 }
@@ -646,6 +650,7 @@ void TFtpClient::onDataConnection() {
 void TFtpClient::onDataReadyRead() {
     if (m_sending)
         return;
+    const DataSlot slot(this);
     char chunk[ReceiveChunkSize];
     while (m_data && m_data->bytesAvailable() > 0) {
         if (emitProgress(m_transferCount))
@@ -734,7 +739,7 @@ void TFtpClient::flushSendBuffer() {
 void TFtpClient::abortData() {
     if (m_listener) {
         m_listener->close();
-        m_listener->deleteLater();
+        retire(m_listener);
         m_listener = nullptr;
     }
     m_sourceDrained = true;
@@ -748,9 +753,8 @@ void TFtpClient::abortData() {
     if (m_data) {
         QTcpSocket *socket = m_data;
         m_data = nullptr;
-        socket->disconnect(this);
         socket->abort();
-        socket->deleteLater();
+        retire(socket);
     }
     checkTransferDone();
 }
@@ -764,12 +768,13 @@ void TFtpClient::failTransfer() {
 }
 
 void TFtpClient::onDataDisconnected() {
+    const DataSlot slot(this);
     if (m_data && !m_sending && m_data->bytesAvailable() > 0)
         onDataReadyRead();
     if (m_data) {
-        m_data->disconnect(this);
-        m_data->deleteLater();
+        QTcpSocket *socket = m_data;
         m_data = nullptr;
+        retire(socket);
     }
     m_dataDone = true;
     if (m_sending && !m_sourceDrained && !m_aborted) {
@@ -777,6 +782,35 @@ void TFtpClient::onDataDisconnected() {
         m_sourceDrained = true;
     }
     checkTransferDone();
+}
+
+// A data socket or listener may still be emitting the signal whose handler
+// ended it, with a nested wait in between. It is deleted from the event loop,
+// once no slot of a data connection is running.
+void TFtpClient::retire(QObject *object) {
+    object->disconnect(this);
+    m_retired.append(object);
+    if (m_dataSlotDepth == 0)
+        scheduleCollection();
+}
+
+void TFtpClient::scheduleCollection() {
+    QMetaObject::invokeMethod(this, &TFtpClient::collectRetired, Qt::QueuedConnection);
+}
+
+void TFtpClient::collectRetired() {
+    if (m_dataSlotDepth > 0)
+        return;
+    qDeleteAll(std::exchange(m_retired, {}));
+}
+
+TFtpClient::DataSlot::DataSlot(TFtpClient *client) : m_client(client) {
+    ++m_client->m_dataSlotDepth;
+}
+
+TFtpClient::DataSlot::~DataSlot() {
+    if (--m_client->m_dataSlotDepth == 0 && !m_client->m_retired.isEmpty())
+        m_client->scheduleCollection();
 }
 
 void TFtpClient::checkTransferDone() {
@@ -788,15 +822,14 @@ void TFtpClient::checkTransferDone() {
 void TFtpClient::closeData() {
     if (m_listener) {
         m_listener->close();
-        m_listener->deleteLater();
+        retire(m_listener);
         m_listener = nullptr;
     }
     if (m_data) {
         QTcpSocket *socket = m_data;
         m_data = nullptr;
-        socket->disconnect(this);
         socket->abort();
-        socket->deleteLater();
+        retire(socket);
     }
     if (m_ownFile) {
         m_ownFile->close();

@@ -156,6 +156,21 @@ private:
     void abortData();
     void failTransfer();
     void closeData();
+    void retire(QObject *object);
+    void scheduleCollection();
+    void collectRetired();
+
+    // Marks a running slot of a data connection.
+    class DataSlot {
+    public:
+        explicit DataSlot(TFtpClient *client);
+        ~DataSlot();
+        DataSlot(const DataSlot &) = delete;
+        DataSlot &operator=(const DataSlot &) = delete;
+
+    private:
+        TFtpClient *m_client;
+    };
     void checkTransferDone();
     void deliverReceived(const char *data, qint64 size);
     void touch();
@@ -189,6 +204,8 @@ private:
     bool m_aborted = false;
     bool m_localFailure = false;
     int m_progressDepth = 0;
+    int m_dataSlotDepth = 0;
+    QList<QObject *> m_retired;
     QElapsedTimer m_activity;
     QByteArray m_lineRest;
     QByteArray m_sendBuffer;
