@@ -2,19 +2,9 @@
 // listing that follows every change of the remote folder.
 
 #include "FtpLog.h"
+#include "MessageBoxes.h"
 #include "ProgressPair.h"
 #include "Unit1.h"
-
-#include <QGuiApplication>
-
-namespace {
-
-void setDefaultCursor() {
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
-
-} // namespace
 
 void TForm1::connectFtpSession() {
     connect(Ftp1, &TFtpClient::sessionConnected, this,
@@ -49,7 +39,7 @@ void TForm1::Ftp1SessionClosed(QObject *, int) {
 
 void TForm1::Ftp1RequestDone(QObject *, TFtpRequest rqType, int) {
     const ProgressPair pair = progressPairShowing(*ui);
-    setDefaultCursor();
+    RestoreDefaultCursor();
     pair.label->setText(QStringLiteral("Transfer done."));
     if (rqType == ftpCwdAsync || rqType == ftpCDupAsync) {
         Ftp1->Pwd();
@@ -57,7 +47,7 @@ void TForm1::Ftp1RequestDone(QObject *, TFtpRequest rqType, int) {
         ui->MemoFTP->appendPlainText(QStringLiteral("Moved to: ") + Ftp1->ReplyDirectory);
         RefreshFTPList();
     }
-    setDefaultCursor();
+    RestoreDefaultCursor();
 }
 
 void TForm1::Ftp1Display(QObject *, QString &msg) {
