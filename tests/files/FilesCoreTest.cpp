@@ -8,6 +8,7 @@
 #include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -53,6 +54,10 @@ TEST(RemoteEntryTest, ParsesListingLines) {
         {"eight digits one column early",
          QStringLiteral("-rw-r--r--   1 owner    group    12345678 Dec 21 13:07 f"), "f",
          RemoteKind::File, 12345678, 644},
+        {"digit run from column 11 beyond 64 bits",
+         QStringLiteral("-rw-r--r-- ") + QString(40, QLatin1Char('9')) +
+             QStringLiteral(" Dec 21 13:07 f"),
+         "f", RemoteKind::File, std::numeric_limits<qint64>::max(), 644},
         {"total line", QStringLiteral("total 12"), "", RemoteKind::File, 0, 0},
         {"short line", QStringLiteral("-rw-r"), "", RemoteKind::File, 0, 640},
         {"empty line", QString(), "", RemoteKind::File, 0, 0},

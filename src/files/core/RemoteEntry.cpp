@@ -47,13 +47,18 @@ RemoteEntry parseListingLine(const QString &fullLine) {
         while (digitsStart > 11 && isDigit(line.at(digitsStart - 1)))
             --digitsStart;
     }
-    for (int i = digitsStart; i < position; ++i)
-        entry.size = entry.size * 10 + line.at(i).unicode() - '0';
-    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10 - 1;
-    while (position < line.size() && isDigit(line.at(position))) {
-        if (entry.size < limit)
-            entry.size = entry.size * 10 + line.at(position).unicode() - '0';
+    while (position < line.size() && isDigit(line.at(position)))
         ++position;
+    // The digit run can reach back to column 11 and on to the line's end: a
+    // size too large for 64 bits is held at the largest one.
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    for (int i = digitsStart; i < position; ++i) {
+        const int digit = line.at(i).unicode() - '0';
+        if (entry.size > (largest - digit) / 10) {
+            entry.size = largest;
+            break;
+        }
+        entry.size = entry.size * 10 + digit;
     }
 
     entry.name = line.mid(position + NameAfterSize);
