@@ -100,6 +100,21 @@ private Q_SLOTS:
         QCOMPARE(connected.size(), 0);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, session.send("x"));
     }
+
+    void failureHandlerMayStartTheNextAttempt() {
+        QTcpServer closedPort;
+        QVERIFY(closedPort.listen(QHostAddress::LocalHost));
+        const quint16 port = closedPort.serverPort();
+        closedPort.close();
+        TelnetSession session;
+        QSignalSpy connected(&session, &TelnetSession::connected);
+        connect(&session, &TelnetSession::connectFailed, this,
+                [&] { session.open(QStringLiteral("127.0.0.1"), m_server.serverPort()); });
+        session.open(QStringLiteral("127.0.0.1"), port);
+        QVERIFY(connected.wait(5000));
+        QVERIFY(session.isOpen());
+        delete m_server.nextPendingConnection();
+    }
 };
 
 QTEST_GUILESS_MAIN(TelnetSessionTest)

@@ -5,7 +5,7 @@
 
 TelnetSession::TelnetSession(QObject *parent) : QObject(parent), m_socket(new QTcpSocket(this)) {
     connect(m_socket, &QTcpSocket::connected, this, [this] {
-        m_open = true;
+        m_state = State::Open;
         Q_EMIT connected();
     });
     connect(m_socket, &QTcpSocket::readyRead, this, &TelnetSession::onReadyRead);
@@ -32,30 +32,31 @@ void TelnetSession::setWindowSize(int cols, int rows) {
 
 void TelnetSession::open(const QString &host, quint16 port) {
     m_socket->abort();
-    m_open = false;
+    m_state = State::Connecting;
     m_protocol.reset();
     m_socket->connectToHost(host, port);
 }
 
 void TelnetSession::close() {
-    if (!m_open) {
+    if (m_state != State::Open) {
         // An attempt still under way ends without any event.
+        m_state = State::Down;
         m_socket->abort();
         return;
     }
     // The closed event belongs to the call; the socket finishes sending
     // what is queued on its own.
-    m_open = false;
+    m_state = State::Down;
     m_socket->disconnectFromHost();
     Q_EMIT closed();
 }
 
 bool TelnetSession::isOpen() const {
-    return m_open;
+    return m_state == State::Open;
 }
 
 void TelnetSession::send(const QByteArray &data) {
-    if (!m_open)
+    if (!isOpen())
         throw std::runtime_error("Socket is not connected");
     if (m_socket->write(TelnetProtocol::escape(data)) < 0)
         throw std::runtime_error(m_socket->errorString().toStdString());
@@ -71,16 +72,21 @@ void TelnetSession::onReadyRead() {
 }
 
 void TelnetSession::onDisconnected() {
-    if (!m_open)
+    if (m_state != State::Open)
         return;
-    m_open = false;
+    m_state = State::Down;
     Q_EMIT closed();
 }
 
 void TelnetSession::onError() {
-    if (m_open)
-        return; // the disconnected signal reports the end
+    // Only an attempt fails here: on an open session the disconnected
+    // signal reports the end, and after close() nothing more is reported.
+    if (m_state != State::Connecting)
+        return;
+    m_state = State::Down;
     const int code = int(m_socket->error()) + 1;
-    Q_EMIT connectFailed(m_socket->errorString(), code);
+    const QString error = m_socket->errorString();
+    // Ended before the event, so a handler may start the next attempt.
     m_socket->abort();
+    Q_EMIT connectFailed(error, code);
 }

@@ -42,7 +42,9 @@ private:
     void onDisconnected();
     void onError();
 
+    enum class State { Down, Connecting, Open };
+
     QTcpSocket *m_socket;
     TelnetProtocol m_protocol;
-    bool m_open = false;
+    State m_state = State::Down;
 };
