@@ -1,5 +1,6 @@
 // The telnet stream parser on any bytes, in any split: commands never leak
-// into the data, and the replies stay bounded.
+// into the data, the replies stay bounded, and data we send reads back
+// unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // Every option is answered at most once: far less than the input.
     if (first.reply.size() + second.reply.size() > 3 * 512 + 64 * len)
         std::abort();
-    const QByteArray escaped = TelnetProtocol::escape(first.data + second.data);
+    // What we send reads back as exactly the data, with nothing to answer.
+    const QByteArray received = first.data + second.data;
     TelnetProtocol reader;
-    if (reader.feed(escaped).data.size() > escaped.size())
+    const TelnetProtocol::Output readBack = reader.feed(TelnetProtocol::escape(received));
+    if (readBack.data != received || !readBack.reply.isEmpty())
         std::abort();
     return 0;
 }
