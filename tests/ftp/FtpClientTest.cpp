@@ -517,6 +517,49 @@ private Q_SLOTS:
         QCOMPARE(sink.data(), QByteArray("payload"));
         QVERIFY(log.indexOf(QStringLiteral("! Refused a data connection from 127.0.0.2")) >= 0);
     }
+
+    void uploadCutShortByTheServerFailsDespiteItsReply() {
+        ScriptedServer script;
+        QHostAddress dataHost;
+        quint16 dataPort = 0;
+        std::unique_ptr<QTcpSocket> server;
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (command.startsWith("USER"))
+                return "230 in\r\n";
+            if (command.startsWith("PORT ")) {
+                const QList<QByteArray> f = command.mid(5).split(',');
+                dataHost =
+                    QHostAddress(QString::fromLatin1(f[0] + '.' + f[1] + '.' + f[2] + '.' + f[3]));
+                dataPort = quint16(f[4].toUInt() * 256 + f[5].toUInt());
+                return "200 ok\r\n";
+            }
+            if (command.startsWith("STOR")) {
+                server = std::make_unique<QTcpSocket>();
+                server->connectToHost(dataHost, dataPort);
+                server->waitForConnected(2000);
+                QTest::qWait(100);
+                server->abort();
+                return "150 opening\r\n226 done\r\n";
+            }
+            return "500 ?\r\n";
+        };
+        TFtpClient ftp;
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = script.port();
+        ftp.UserName = QStringLiteral("u");
+        ftp.PassWord = QStringLiteral("p");
+        ftp.setIdleTimeoutMs(3000);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QBuffer source;
+        source.setData(patterned(32 * 1024 * 1024));
+        source.open(QIODevice::ReadOnly);
+        ftp.LocalStream = &source;
+        ftp.HostFileName = QStringLiteral("f");
+        QVERIFY(!ftp.Put());
+        QVERIFY(log.indexOf(QStringLiteral("! Data connection closed by the server")) >= 0);
+        QVERIFY(!ftp.busy());
+    }
 };
 
 QTEST_GUILESS_MAIN(FtpClientTest)

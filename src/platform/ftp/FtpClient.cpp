@@ -780,6 +780,8 @@ void TFtpClient::onDataDisconnected() {
     if (m_sending && !m_sourceDrained && !m_aborted) {
         note(QStringLiteral("Data connection closed by the server"));
         m_sourceDrained = true;
+        // The server holds only part of the file, whatever its reply says.
+        m_localFailure = true;
     }
     checkTransferDone();
 }
