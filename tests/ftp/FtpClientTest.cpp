@@ -470,6 +470,25 @@ private Q_SLOTS:
         QVERIFY(!ftp.busy());
     }
 
+    void replyWithoutLineEndIsBounded() {
+        ScriptedServer script;
+        script.greeting = QByteArray(1024 * 1024, 'x');
+        TFtpClient ftp;
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = script.port();
+        ftp.UserName = QStringLiteral("u");
+        ftp.PassWord = QStringLiteral("p");
+        ftp.setIdleTimeoutMs(5000);
+        EventLog log(ftp);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!ftp.Connect());
+        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY(!ftp.connected());
+        QVERIFY(log.indexOf(QStringLiteral("! Reply line longer than")) >= 0);
+        QVERIFY(!ftp.busy());
+    }
+
     void dataConnectionFromAnotherHostIsRefused() {
         ScriptedServer script;
         QByteArray received;

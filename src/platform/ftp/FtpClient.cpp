@@ -16,6 +16,7 @@ namespace {
 constexpr qint64 SendBlockSize = 1460;
 constexpr qint64 ReceiveChunkSize = 4096;
 constexpr qint64 ReceiveBufferLimit = 1024 * 1024;
+constexpr qsizetype ReplyLineLimit = 64 * 1024;
 // Bytes queued in the data socket before the client waits for them to leave:
 // enough to keep the connection busy, and independent of the file size.
 constexpr qint64 SendWindow = 4 * 1024 * 1024;
@@ -535,6 +536,11 @@ void TFtpClient::onControlReadyRead() {
             line.chop(1);
         handleReplyLine(QString::fromUtf8(line));
     }
+    // Bounds what a server sending no line end can make the client hold.
+    if (m_controlBuffer.size() > ReplyLineLimit) {
+        m_controlBuffer.clear();
+        dropSession(QStringLiteral("Reply line longer than %1 bytes").arg(ReplyLineLimit));
+    }
 }
 
 // A reply is one line "nnn text", or lines from "nnn-text" to "nnn text".
@@ -592,8 +598,13 @@ void TFtpClient::onIdleTimeout() {
     if (!busy() || m_requestFinished || m_idleTimeoutMs <= 0 ||
         m_activity.elapsed() < m_idleTimeoutMs)
         return;
-    note(QStringLiteral("No answer from the server within %1 s").arg(m_idleTimeoutMs / 1000.0));
-    // The reply stream is out of step now; only a new session can recover.
+    dropSession(
+        QStringLiteral("No answer from the server within %1 s").arg(m_idleTimeoutMs / 1000.0));
+}
+
+// The reply stream is out of step now; only a new session can recover.
+void TFtpClient::dropSession(const QString &reason) {
+    note(reason);
     finishRequest(false, LocalFailure);
     m_control->abort();
     if (m_sessionOpen)

@@ -151,6 +151,7 @@ private:
     void onDataReadyRead();
     void onDataDisconnected();
     void onIdleTimeout();
+    void dropSession(const QString &reason);
     void pumpUpload();
     void flushSendBuffer();
     void abortData();
