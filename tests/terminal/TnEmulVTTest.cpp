@@ -246,6 +246,10 @@ private Q_SLOTS:
         QCOMPARE(term.GetSelTextBuf(small, sizeof small), 7);
         QCOMPARE(QByteArray(small), QByteArray("one\r\nbe"));
 
+        // Dragged upwards, the same cells give the same text.
+        term.selectCells(first + 2, 5, first, 6);
+        QCOMPARE(term.selectedText(), QStringLiteral("one\r\nbeta two\r\ngamma"));
+
         term.selectCells(first, 0, first, 0);
         QCOMPARE(term.GetSelTextBuf(buffer, sizeof buffer), 0);
         QCOMPARE(buffer[0], '\0');

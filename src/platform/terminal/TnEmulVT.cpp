@@ -261,12 +261,16 @@ bool TTnEmulVT::hasSelection() const {
     return m_selStart != m_selEnd;
 }
 
+std::pair<TTnEmulVT::SelPoint, TTnEmulVT::SelPoint> TTnEmulVT::orderedSelection() const {
+    const bool startFirst = m_selStart.line != m_selEnd.line ? m_selStart.line < m_selEnd.line
+                                                             : m_selStart.col < m_selEnd.col;
+    return startFirst ? std::pair(m_selStart, m_selEnd) : std::pair(m_selEnd, m_selStart);
+}
+
 QString TTnEmulVT::selectedText() const {
     if (!hasSelection())
         return {};
-    auto [from, to] = std::minmax(m_selStart, m_selEnd, [](const SelPoint &a, const SelPoint &b) {
-        return a.line != b.line ? a.line < b.line : a.col < b.col;
-    });
+    const auto [from, to] = orderedSelection();
     const vt100::Screen &screen = m_terminal->screen();
     const qint64 oldest = absoluteLine(-screen.historySize());
     const qint64 newest = absoluteLine(screen.rows() - 1);
@@ -344,9 +348,7 @@ void TTnEmulVT::selectCells(int fromRow, int fromCol, int toRow, int toCol) {
 bool TTnEmulVT::isSelected(qint64 line, int col) const {
     if (!hasSelection())
         return false;
-    auto [from, to] = std::minmax(m_selStart, m_selEnd, [](const SelPoint &a, const SelPoint &b) {
-        return a.line != b.line ? a.line < b.line : a.col < b.col;
-    });
+    const auto [from, to] = orderedSelection();
     if (line < from.line || line > to.line)
         return false;
     if (line == from.line && col < from.col)

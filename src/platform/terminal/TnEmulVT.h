@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class TelnetSession;
 namespace vt100 {
@@ -125,6 +126,8 @@ private:
     qint64 absoluteLine(int line) const;
     SelPoint cellAt(const QPoint &pos) const;
     bool hasSelection() const;
+    // The selection's ends in reading order.
+    std::pair<SelPoint, SelPoint> orderedSelection() const;
     bool isSelected(qint64 line, int col) const;
     QByteArray keyBytes(QKeyEvent *event) const;
     QByteArray encode(const QString &text) const;
