@@ -133,7 +133,6 @@ private:
     bool openTransferDevice(TFtpRequest request);
     void sendCommand(const QString &line, const ReplyHandler &onReply);
     bool argumentsValid(std::initializer_list<QString> arguments);
-    bool refusedWhileConnected(TFtpRequest request);
 
     void reportError(const QString &message);
     void note(const QString &text);
