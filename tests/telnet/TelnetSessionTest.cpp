@@ -25,7 +25,8 @@ private:
 
     static QByteArray readFor(QTcpSocket *peer, int expected) {
         QByteArray got;
-        QTest::qWaitFor(
+        // A timeout shows in the caller's comparison of what arrived.
+        (void)QTest::qWaitFor(
             [&] {
                 got += peer->readAll();
                 return got.size() >= expected;

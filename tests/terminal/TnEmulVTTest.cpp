@@ -123,7 +123,8 @@ private Q_SLOTS:
         const auto typed = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
             QTest::keyClick(&term, key, modifiers);
             QByteArray got;
-            QTest::qWaitFor(
+            // A timeout shows in the caller's comparison of what arrived.
+            (void)QTest::qWaitFor(
                 [&] {
                     got += peer->readAll();
                     return !got.isEmpty();
