@@ -537,6 +537,54 @@ private Q_SLOTS:
         QVERIFY(log.indexOf(QStringLiteral("! Refused a data connection from 127.0.0.2")) >= 0);
     }
 
+    void listingLinesWithoutLineEndsAreHandedOnInPieces() {
+        ScriptedServer script;
+        QHostAddress dataHost;
+        quint16 dataPort = 0;
+        std::unique_ptr<QTcpSocket> server;
+        const QByteArray longRun(200 * 1024, 'x');
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (command.startsWith("USER"))
+                return "230 in\r\n";
+            if (command.startsWith("PORT ")) {
+                const QList<QByteArray> f = command.mid(5).split(',');
+                dataHost =
+                    QHostAddress(QString::fromLatin1(f[0] + '.' + f[1] + '.' + f[2] + '.' + f[3]));
+                dataPort = quint16(f[4].toUInt() * 256 + f[5].toUInt());
+                return "200 ok\r\n";
+            }
+            if (command.startsWith("LIST")) {
+                server = std::make_unique<QTcpSocket>();
+                server->connectToHost(dataHost, dataPort);
+                server->waitForConnected(2000);
+                server->write("a\r\n" + longRun + "\r\nb");
+                server->disconnectFromHost();
+                return "150 opening\r\n226 done\r\n";
+            }
+            return "500 ?\r\n";
+        };
+        TFtpClient ftp;
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = script.port();
+        ftp.UserName = QStringLiteral("u");
+        ftp.PassWord = QStringLiteral("p");
+        ftp.setIdleTimeoutMs(3000);
+        QVERIFY(ftp.Connect());
+        QStringList lines;
+        QObject::connect(&ftp, &TFtpClient::displayFile,
+                         [&](const QString &line) { lines << line; });
+        ftp.DisplayFileFlag = true;
+        ftp.DisplayFileMode = ftpLineByLine;
+        QVERIFY(ftp.Dir());
+        QVERIFY(lines.size() > 3);
+        QCOMPARE(lines.first(), QStringLiteral("a"));
+        QCOMPARE(lines.last(), QStringLiteral("b"));
+        const QStringList pieces = lines.mid(1, lines.size() - 2);
+        QCOMPARE(pieces.join(QString()), QString::fromLatin1(longRun));
+        for (const QString &piece : pieces)
+            QVERIFY(piece.size() <= 128 * 1024);
+    }
+
     void uploadCutShortByTheServerFailsDespiteItsReply() {
         ScriptedServer script;
         QHostAddress dataHost;

@@ -700,9 +700,16 @@ void TFtpClient::deliverReceived(const char *data, qint64 size) {
         m_lineRest.remove(0, end + 1);
         if (line.endsWith('\r'))
             line.chop(1);
-        const QString text = QString::fromUtf8(line);
-        guarded([this, &text] { Q_EMIT displayFile(text); });
+        displayLine(line);
     }
+    // Data without line ends is handed on in pieces, never held whole.
+    if (m_lineRest.size() > ReplyLineLimit)
+        displayLine(std::exchange(m_lineRest, {}));
+}
+
+void TFtpClient::displayLine(const QByteArray &line) {
+    const QString text = QString::fromUtf8(line);
+    guarded([this, &text] { Q_EMIT displayFile(text); });
 }
 
 void TFtpClient::pumpUpload() {
@@ -782,6 +789,9 @@ void TFtpClient::onDataDisconnected() {
     const DataSlot slot(this);
     if (m_data && !m_sending && m_data->bytesAvailable() > 0)
         onDataReadyRead();
+    // The last line may end without a line end.
+    if (!m_sending && DisplayFileFlag && DisplayFileMode == ftpLineByLine && !m_lineRest.isEmpty())
+        displayLine(std::exchange(m_lineRest, {}));
     if (m_data) {
         QTcpSocket *socket = m_data;
         m_data = nullptr;

@@ -173,6 +173,7 @@ private:
     };
     void checkTransferDone();
     void deliverReceived(const char *data, qint64 size);
+    void displayLine(const QByteArray &line);
     void touch();
 
     QTcpSocket *m_control = nullptr;
