@@ -47,11 +47,6 @@ public:
     // as CR NUL.
     static QByteArray escape(const QByteArray &data);
 
-    // True when we agreed that the option is active on our side (WILL) or
-    // on the server's side (DO).
-    bool localEnabled(uint8_t option) const { return m_local[option]; }
-    bool remoteEnabled(uint8_t option) const { return m_remote[option]; }
-
 private:
     enum class State { Data, Cr, Iac, Option, Sub, SubIac };
 
@@ -65,6 +60,7 @@ private:
     State m_state = State::Data;
     uint8_t m_command = 0;
     QByteArray m_sub;
+    // Options we agreed to: active on our side (WILL) or the server's (DO).
     std::array<bool, 256> m_local{};
     std::array<bool, 256> m_remote{};
     // A refusal is said once per option and connection.
