@@ -200,5 +200,6 @@ int main() {
     std::printf("core %.1f MiB/s, libvterm %.1f MiB/s, ratio (libvterm time / core time) %.2f\n",
                 double(input.size() >> 20) / core, double(input.size() >> 20) / reference,
                 reference / core);
-    return 0;
+    // Screens that differ mean the two did different work: no valid figure.
+    return same ? 0 : 1;
 }
