@@ -83,10 +83,11 @@ void uploadWhole(TForm1 &form, QProgressBar *bar, const QString &localPath,
     source.close();
     prepareBar(bar, form.TransferSize);
     TFtpClient &ftp = *form.Ftp1;
+    QApplication::processEvents();
+    // Set after the events: a listing they started resets the client's names.
     prepareBinaryTransfer(ftp);
     ftp.LocalFileName = localPath;
     ftp.HostFileName = remoteName;
-    QApplication::processEvents();
     if (append)
         ftp.Append();
     else
@@ -131,6 +132,13 @@ void TForm1::DownloadFile(const QString &remoteName, const QString &localPath, b
     TransferSize = quint64(qMax<qint64>(0, Ftp1->ReplySize));
     prepareBar(bar, TransferSize);
     QApplication::processEvents();
+    // Again after the events: a listing they started resets the client's
+    // stream and names.
+    Ftp1->DisplayFileMode = ftpBinary;
+    Ftp1->DisplayFileFlag = false;
+    Ftp1->LocalStream = TransferStream.get();
+    Ftp1->LocalFileName.clear();
+    Ftp1->HostFileName = remoteName;
     Ftp1->Get();
     if (closeAfter)
         resetTransferState(*this);
@@ -170,14 +178,16 @@ void TForm1::UploadSplitFile(const QString &localPath, const QString &remoteName
 
     TransferSize = quint64(size);
     prepareBar(bar, TransferSize);
-    prepareBinaryTransfer(*Ftp1);
-    Ftp1->LocalFileName.clear();
-    Ftp1->LocalStream = &source;
     sendInParts(remoteName, DefaultPartLimit, {PartLimit, PartAborted, TransferOffset},
-                [this](const QString &partName) {
+                [this, &source](const QString &partName) {
                     TransferFile = partName;
-                    Ftp1->HostFileName = partName;
                     QApplication::processEvents();
+                    // Set after the events: a listing they started between two
+                    // parts resets the client's stream and names.
+                    prepareBinaryTransfer(*Ftp1);
+                    Ftp1->LocalFileName.clear();
+                    Ftp1->LocalStream = &source;
+                    Ftp1->HostFileName = partName;
                     Ftp1->Put();
                 });
     resetTransferState(*this);

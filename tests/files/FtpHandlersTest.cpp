@@ -240,6 +240,18 @@ private Q_SLOTS:
         QVERIFY(ui().FTPInfo->text().startsWith(QStringLiteral("Transfer done.")));
     }
 
+    void aListingFromAnEventDuringADownloadLeavesItsStream() {
+        QVERIFY(writeFile(m_server->path(QStringLiteral("m.ts")), QByteArray(20000, 'm')));
+        connectForm();
+        QTemporaryDir local;
+        const QString target = local.filePath(QStringLiteral("m.ts"));
+        // Runs inside the download's own calls, as a folder change's listing would.
+        QMetaObject::invokeMethod(
+            Form1, [] { Form1->RefreshFTPList(); }, Qt::QueuedConnection);
+        Form1->DownloadFile(QStringLiteral("m.ts"), target, true);
+        QCOMPARE(readFile(target), QByteArray(20000, 'm'));
+    }
+
     void progressLabelCountsOnAcrossThePairOfThePageShowing() {
         QTemporaryDir local;
         const QString source = local.filePath(QStringLiteral("a.bin"));
