@@ -100,6 +100,22 @@ private:
     QTcpServer m_server;
 };
 
+// The data address a client announced with "PORT h1,h2,h3,h4,p1,p2".
+void readPortCommand(const QByteArray &command, QHostAddress &host, quint16 &port) {
+    const QList<QByteArray> f = command.mid(5).split(',');
+    host = QHostAddress(QString::fromLatin1(f[0] + '.' + f[1] + '.' + f[2] + '.' + f[3]));
+    port = quint16(f[4].toUInt() * 256 + f[5].toUInt());
+}
+
+// A client of the scripted server, logging in as u/p.
+void prepareScriptedClient(TFtpClient &ftp, quint16 port, int idleTimeoutMs) {
+    ftp.HostName = QStringLiteral("127.0.0.1");
+    ftp.Port = port;
+    ftp.UserName = QStringLiteral("u");
+    ftp.PassWord = QStringLiteral("p");
+    ftp.setIdleTimeoutMs(idleTimeoutMs);
+}
+
 } // namespace
 
 class FtpClientTest : public QObject {
@@ -448,11 +464,7 @@ private Q_SLOTS:
             return {}; // stays silent
         };
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = script.port();
-        ftp.UserName = QStringLiteral("u");
-        ftp.PassWord = QStringLiteral("p");
-        ftp.setIdleTimeoutMs(400);
+        prepareScriptedClient(ftp, script.port(), 400);
         EventLog log(ftp);
         QVERIFY(ftp.Connect());
         QCOMPARE(log.lines.filter(QStringLiteral("sessionConnected")).size(), 1);
@@ -474,11 +486,7 @@ private Q_SLOTS:
         ScriptedServer script;
         script.greeting = QByteArray(1024 * 1024, 'x');
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = script.port();
-        ftp.UserName = QStringLiteral("u");
-        ftp.PassWord = QStringLiteral("p");
-        ftp.setIdleTimeoutMs(5000);
+        prepareScriptedClient(ftp, script.port(), 5000);
         EventLog log(ftp);
         QElapsedTimer timer;
         timer.start();
@@ -499,10 +507,7 @@ private Q_SLOTS:
             if (command.startsWith("USER"))
                 return "230 in\r\n";
             if (command.startsWith("PORT ")) {
-                const QList<QByteArray> f = command.mid(5).split(',');
-                dataHost =
-                    QHostAddress(QString::fromLatin1(f[0] + '.' + f[1] + '.' + f[2] + '.' + f[3]));
-                dataPort = quint16(f[4].toUInt() * 256 + f[5].toUInt());
+                readPortCommand(command, dataHost, dataPort);
                 return "200 ok\r\n";
             }
             if (command.startsWith("RETR")) {
@@ -521,11 +526,7 @@ private Q_SLOTS:
             return "500 ?\r\n";
         };
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = script.port();
-        ftp.UserName = QStringLiteral("u");
-        ftp.PassWord = QStringLiteral("p");
-        ftp.setIdleTimeoutMs(3000);
+        prepareScriptedClient(ftp, script.port(), 3000);
         EventLog log(ftp);
         QVERIFY(ftp.Connect());
         QBuffer sink;
@@ -547,10 +548,7 @@ private Q_SLOTS:
             if (command.startsWith("USER"))
                 return "230 in\r\n";
             if (command.startsWith("PORT ")) {
-                const QList<QByteArray> f = command.mid(5).split(',');
-                dataHost =
-                    QHostAddress(QString::fromLatin1(f[0] + '.' + f[1] + '.' + f[2] + '.' + f[3]));
-                dataPort = quint16(f[4].toUInt() * 256 + f[5].toUInt());
+                readPortCommand(command, dataHost, dataPort);
                 return "200 ok\r\n";
             }
             if (command.startsWith("LIST")) {
@@ -564,11 +562,7 @@ private Q_SLOTS:
             return "500 ?\r\n";
         };
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = script.port();
-        ftp.UserName = QStringLiteral("u");
-        ftp.PassWord = QStringLiteral("p");
-        ftp.setIdleTimeoutMs(3000);
+        prepareScriptedClient(ftp, script.port(), 3000);
         QVERIFY(ftp.Connect());
         QStringList lines;
         QObject::connect(&ftp, &TFtpClient::displayFile,
@@ -594,10 +588,7 @@ private Q_SLOTS:
             if (command.startsWith("USER"))
                 return "230 in\r\n";
             if (command.startsWith("PORT ")) {
-                const QList<QByteArray> f = command.mid(5).split(',');
-                dataHost =
-                    QHostAddress(QString::fromLatin1(f[0] + '.' + f[1] + '.' + f[2] + '.' + f[3]));
-                dataPort = quint16(f[4].toUInt() * 256 + f[5].toUInt());
+                readPortCommand(command, dataHost, dataPort);
                 return "200 ok\r\n";
             }
             if (command.startsWith("STOR")) {
@@ -611,11 +602,7 @@ private Q_SLOTS:
             return "500 ?\r\n";
         };
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = script.port();
-        ftp.UserName = QStringLiteral("u");
-        ftp.PassWord = QStringLiteral("p");
-        ftp.setIdleTimeoutMs(3000);
+        prepareScriptedClient(ftp, script.port(), 3000);
         EventLog log(ftp);
         QVERIFY(ftp.Connect());
         QBuffer source;
