@@ -107,6 +107,17 @@ void readPortCommand(const QByteArray &command, QHostAddress &host, quint16 &por
     port = quint16(f[4].toUInt() * 256 + f[5].toUInt());
 }
 
+// The replies to USER and PORT that every data test's script gives; empty for
+// any other command.
+QByteArray loginOrPortReply(const QByteArray &command, QHostAddress &host, quint16 &port) {
+    if (command.startsWith("USER"))
+        return "230 in\r\n";
+    if (!command.startsWith("PORT "))
+        return QByteArray();
+    readPortCommand(command, host, port);
+    return "200 ok\r\n";
+}
+
 // A client of the scripted server, logging in as u/p.
 void prepareScriptedClient(TFtpClient &ftp, quint16 port, int idleTimeoutMs) {
     ftp.HostName = QStringLiteral("127.0.0.1");
@@ -504,12 +515,9 @@ private Q_SLOTS:
         quint16 dataPort = 0;
         std::unique_ptr<QTcpSocket> stranger, server;
         script.answer = [&](const QByteArray &command) -> QByteArray {
-            if (command.startsWith("USER"))
-                return "230 in\r\n";
-            if (command.startsWith("PORT ")) {
-                readPortCommand(command, dataHost, dataPort);
-                return "200 ok\r\n";
-            }
+            if (const QByteArray reply = loginOrPortReply(command, dataHost, dataPort);
+                !reply.isEmpty())
+                return reply;
             if (command.startsWith("RETR")) {
                 stranger = std::make_unique<QTcpSocket>();
                 stranger->bind(QHostAddress(QStringLiteral("127.0.0.2")));
@@ -545,12 +553,9 @@ private Q_SLOTS:
         std::unique_ptr<QTcpSocket> server;
         const QByteArray longRun(200 * 1024, 'x');
         script.answer = [&](const QByteArray &command) -> QByteArray {
-            if (command.startsWith("USER"))
-                return "230 in\r\n";
-            if (command.startsWith("PORT ")) {
-                readPortCommand(command, dataHost, dataPort);
-                return "200 ok\r\n";
-            }
+            if (const QByteArray reply = loginOrPortReply(command, dataHost, dataPort);
+                !reply.isEmpty())
+                return reply;
             if (command.startsWith("LIST")) {
                 server = std::make_unique<QTcpSocket>();
                 server->connectToHost(dataHost, dataPort);
@@ -585,12 +590,9 @@ private Q_SLOTS:
         quint16 dataPort = 0;
         std::unique_ptr<QTcpSocket> server;
         script.answer = [&](const QByteArray &command) -> QByteArray {
-            if (command.startsWith("USER"))
-                return "230 in\r\n";
-            if (command.startsWith("PORT ")) {
-                readPortCommand(command, dataHost, dataPort);
-                return "200 ok\r\n";
-            }
+            if (const QByteArray reply = loginOrPortReply(command, dataHost, dataPort);
+                !reply.isEmpty())
+                return reply;
             if (command.startsWith("STOR")) {
                 server = std::make_unique<QTcpSocket>();
                 server->connectToHost(dataHost, dataPort);
