@@ -1,82 +1,91 @@
-#include <QAbstractButton>
+#include "TelnetTerminal.h"
+
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 
+#include "Application.h"
 #include "AutoLogin.h"
+#include "MAEditEx.h"
 #include "TnEmulVT.h"
-#include "Unit1.h"
-#include "ui_Unit1.h"
 
-void TForm1::connectTelnet() {
-    TTnEmulVT *telnet = ui->Telnet1;
-    connect(telnet, &TTnEmulVT::sessionConnected, this,
-            [this](int) { runGuarded([this] { Telnet1SessionConnected(ui->Telnet1); }); });
+TelnetTerminal::TelnetTerminal(TMainState &state, const TelnetTerminalView &view)
+    : m_state(state), m_view(view) {
+    TTnEmulVT *telnet = m_view.Telnet1;
+    connect(telnet, &TTnEmulVT::sessionConnected, this, [this](int) {
+        TApplication::runGuarded([this] { Telnet1SessionConnected(m_view.Telnet1); });
+    });
     connect(telnet, &TTnEmulVT::sessionClosed, this,
-            [this] { runGuarded([this] { Telnet1SessionClosed(ui->Telnet1); }); });
+            [this] { TApplication::runGuarded([this] { Telnet1SessionClosed(m_view.Telnet1); }); });
     connect(telnet, &TTnEmulVT::dataAvailable, this, [this](const char *buffer, int len) {
-        runGuarded([&] { Telnet1DataAvailable(ui->Telnet1, buffer, len); });
+        TApplication::runGuarded([&] { Telnet1DataAvailable(m_view.Telnet1, buffer, len); });
     });
     // Whatever else goes out (keys, pastes, script lines) leaves the login
     // to the user.
-    connect(telnet, &TTnEmulVT::sendingUserData, this, [this] { LoginPhase = TLoginPhase::Idle; });
-    connect(ui->TNCopy, &QAbstractButton::clicked, this,
-            [this] { runGuarded([this] { TNCopyClick(ui->TNCopy); }); });
-    connect(ui->TNPaste, &QAbstractButton::clicked, this,
-            [this] { runGuarded([this] { TNPasteClick(ui->TNPaste); }); });
-    connect(ui->TN_USB, &QAbstractButton::toggled, this,
-            [this] { runGuarded([this] { TN_USBClick(ui->TN_USB); }); });
+    connect(telnet, &TTnEmulVT::sendingUserData, this,
+            [this] { m_state.LoginPhase = TLoginPhase::Idle; });
+    connect(m_view.TNCopy, &QAbstractButton::clicked, this,
+            [this] { TApplication::runGuarded([this] { TNCopyClick(m_view.TNCopy); }); });
+    connect(m_view.TNPaste, &QAbstractButton::clicked, this,
+            [this] { TApplication::runGuarded([this] { TNPasteClick(m_view.TNPaste); }); });
+    connect(m_view.TN_USB, &QAbstractButton::toggled, this,
+            [this] { TApplication::runGuarded([this] { TN_USBClick(m_view.TN_USB); }); });
 }
 
-void TForm1::Telnet1SessionConnected(QObject *) {
-    TelnetConnected = true;
-    ui->RunTN->setEnabled(true);
-    ui->CfgProtokoll->appendPlainText(QStringLiteral("Telnet Connected"));
-    LoginPhase = TLoginPhase::WaitLogin;
+void TelnetTerminal::Telnet1SessionConnected(QObject *) {
+    m_state.TelnetConnected = true;
+    m_view.RunTN->setEnabled(true);
+    m_view.CfgProtokoll->appendPlainText(QStringLiteral("Telnet Connected"));
+    m_state.LoginPhase = TLoginPhase::WaitLogin;
 }
 
-void TForm1::Telnet1SessionClosed(QObject *) {
-    TelnetConnected = false;
-    ui->RunTN->setEnabled(false);
-    ui->CfgProtokoll->appendPlainText(QStringLiteral("Telnet Disconnected"));
-    LoginPhase = TLoginPhase::Idle;
+void TelnetTerminal::Telnet1SessionClosed(QObject *) {
+    m_state.TelnetConnected = false;
+    m_view.RunTN->setEnabled(false);
+    m_view.CfgProtokoll->appendPlainText(QStringLiteral("Telnet Disconnected"));
+    m_state.LoginPhase = TLoginPhase::Idle;
 }
 
-void TForm1::Telnet1DataAvailable(QObject *, const char *buffer, int len) {
-    if (LoginPhase == TLoginPhase::Idle)
+void TelnetTerminal::Telnet1DataAvailable(QObject *, const char *buffer, int len) {
+    if (m_state.LoginPhase == TLoginPhase::Idle)
         return;
-    const auto waiting = LoginPhase == TLoginPhase::WaitLogin
+    const auto waiting = m_state.LoginPhase == TLoginPhase::WaitLogin
                              ? AutoLogin::Waiting::ForLoginPrompt
                              : AutoLogin::Waiting::ForPasswordPrompt;
     const AutoLogin::Answer answer = AutoLogin::answerFor(waiting, buffer, len);
     if (answer == AutoLogin::Answer::None)
         return;
-    TTnEmulVT *telnet = ui->Telnet1;
+    TTnEmulVT *telnet = m_view.Telnet1;
     if (answer == AutoLogin::Answer::LoginName) {
-        LoginPhase = TLoginPhase::WaitPassword;
-        telnet->SendStr(AutoLogin::answerLine(ui->CfgName->text(), telnet->Xlat()),
+        m_state.LoginPhase = TLoginPhase::WaitPassword;
+        telnet->SendStr(AutoLogin::answerLine(m_view.CfgName->text(), telnet->Xlat()),
                         TTnEmulVT::SendOrigin::Internal);
         return;
     }
-    LoginPhase = TLoginPhase::Idle;
-    telnet->SendStr(AutoLogin::answerLine(ui->CfgPass->text(), telnet->Xlat()),
+    m_state.LoginPhase = TLoginPhase::Idle;
+    telnet->SendStr(AutoLogin::answerLine(m_view.CfgPass->text(), telnet->Xlat()),
                     TTnEmulVT::SendOrigin::Internal);
 }
 
-void TForm1::TNCopyClick(QObject *) {
+void TelnetTerminal::TNCopyClick(QObject *) {
     char buffer[512];
-    const int count = ui->Telnet1->GetSelTextBuf(buffer, int(sizeof buffer));
+    const int count = m_view.Telnet1->GetSelTextBuf(buffer, int(sizeof buffer));
     if (count == 0)
         return;
-    const QString text =
-        ui->Telnet1->Xlat() ? QString::fromUtf8(buffer, count) : QString::fromLatin1(buffer, count);
+    const QString text = m_view.Telnet1->Xlat() ? QString::fromUtf8(buffer, count)
+                                                : QString::fromLatin1(buffer, count);
     QGuiApplication::clipboard()->setText(text);
 }
 
-void TForm1::TNPasteClick(QObject *) {
+void TelnetTerminal::TNPasteClick(QObject *) {
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    TTnEmulVT *telnet = ui->Telnet1;
+    TTnEmulVT *telnet = m_view.Telnet1;
     QByteArray bytes = telnet->Xlat() ? text.toUtf8() : text.toLatin1();
     // As much as a 512-byte buffer holds, without cutting a character.
     qsizetype count = std::min<qsizetype>(bytes.size(), 511);
@@ -87,8 +96,8 @@ void TForm1::TNPasteClick(QObject *) {
     telnet->Send(bytes.constData(), int(count));
 }
 
-void TForm1::TN_USBClick(QObject *) {
-    const bool usb = ui->TN_USB->isChecked();
-    ui->TN_TYP0->setEnabled(usb);
-    ui->TN_TYP1->setEnabled(usb);
+void TelnetTerminal::TN_USBClick(QObject *) {
+    const bool usb = m_view.TN_USB->isChecked();
+    m_view.TN_TYP0->setEnabled(usb);
+    m_view.TN_TYP1->setEnabled(usb);
 }

@@ -1,63 +1,68 @@
-// The FTP session's events: session flag, protocol and FTP log, and the
-// listing that follows every change of the remote folder.
+#include "FtpSession.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
+
+#include "DCBorderedPanel.h"
 #include "FtpLog.h"
 #include "MessageBoxes.h"
-#include "ProgressPair.h"
-#include "Unit1.h"
+#include "RemoteListing.h"
 
-void TForm1::connectFtpSession() {
-    connect(Ftp1, &TFtpClient::sessionConnected, this,
-            [this](int errCode) { Ftp1SessionConnected(Ftp1, errCode); });
-    connect(Ftp1, &TFtpClient::sessionClosed, this,
-            [this](int errCode) { Ftp1SessionClosed(Ftp1, errCode); });
-    connect(Ftp1, &TFtpClient::requestDone, this,
-            [this](TFtpRequest rqType, int errCode) { Ftp1RequestDone(Ftp1, rqType, errCode); });
-    connect(Ftp1, &TFtpClient::display, this, [this](QString &msg) { Ftp1Display(Ftp1, msg); });
-    connect(Ftp1, &TFtpClient::error, this, [this](QString &msg) { Ftp1Error(Ftp1, msg); });
-    connect(Ftp1, &TFtpClient::bgException, this, [this](const QString &message, bool &canClose) {
-        Ftp1BgException(Ftp1, message, canClose);
+FtpSession::FtpSession(TMainState &state, TFtpClient &Ftp1, RemoteListing &listing,
+                       const FtpSessionView &view)
+    : m_state(state), m_Ftp1(Ftp1), m_listing(listing), m_view(view) {
+    TFtpClient *const ftp = &m_Ftp1;
+    connect(ftp, &TFtpClient::sessionConnected, this,
+            [this, ftp](int errCode) { Ftp1SessionConnected(ftp, errCode); });
+    connect(ftp, &TFtpClient::sessionClosed, this,
+            [this, ftp](int errCode) { Ftp1SessionClosed(ftp, errCode); });
+    connect(ftp, &TFtpClient::requestDone, this, [this, ftp](TFtpRequest rqType, int errCode) {
+        Ftp1RequestDone(ftp, rqType, errCode);
     });
-    connect(Ftp1, &TFtpClient::progress, this,
-            [this](qint64 count, bool &abort) { Ftp1Progress(Ftp1, count, abort); });
+    connect(ftp, &TFtpClient::display, this, [this, ftp](QString &msg) { Ftp1Display(ftp, msg); });
+    connect(ftp, &TFtpClient::error, this, [this, ftp](QString &msg) { Ftp1Error(ftp, msg); });
+    connect(ftp, &TFtpClient::bgException, this,
+            [this, ftp](const QString &message, bool &canClose) {
+                Ftp1BgException(ftp, message, canClose);
+            });
 }
 
-void TForm1::Ftp1SessionConnected(QObject *, int) {
-    FtpConnected = true;
-    ui->CfgProtokoll->appendPlainText(QStringLiteral("FTP Connected"));
-    ui->FTPCurDir->setCaption(QString());
-    ui->ImgFlash->setChecked(true);
-    ui->ImgUSB->setChecked(false);
-    ui->ImgUSB->setText(QStringLiteral("DreamFlash Image"));
+void FtpSession::Ftp1SessionConnected(QObject *, int) {
+    m_state.FtpConnected = true;
+    m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP Connected"));
+    m_view.FTPCurDir->setCaption(QString());
+    m_view.ImgFlash->setChecked(true);
+    m_view.ImgUSB->setChecked(false);
+    m_view.ImgUSB->setText(QStringLiteral("DreamFlash Image"));
 }
 
-void TForm1::Ftp1SessionClosed(QObject *, int) {
-    FtpConnected = false;
-    ui->FTPCurDir->setCaption(QStringLiteral("FTP not connected"));
-    ui->CfgProtokoll->appendPlainText(QStringLiteral("FTP Disconnected"));
+void FtpSession::Ftp1SessionClosed(QObject *, int) {
+    m_state.FtpConnected = false;
+    m_view.FTPCurDir->setCaption(QStringLiteral("FTP not connected"));
+    m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP Disconnected"));
 }
 
-void TForm1::Ftp1RequestDone(QObject *, TFtpRequest rqType, int) {
-    const ProgressPair pair = progressPairShowing(*ui);
+void FtpSession::Ftp1RequestDone(QObject *, TFtpRequest rqType, int) {
+    const ProgressPair pair = progressPairShowing(m_view);
     RestoreDefaultCursor();
     pair.label->setText(QStringLiteral("Transfer done."));
     if (rqType == ftpCwdAsync || rqType == ftpCDupAsync) {
-        Ftp1->Pwd();
-        ui->FTPCurDir->setCaption(Ftp1->ReplyDirectory);
-        ui->MemoFTP->appendPlainText(QStringLiteral("Moved to: ") + Ftp1->ReplyDirectory);
-        RefreshFTPList();
+        m_Ftp1.Pwd();
+        m_view.FTPCurDir->setCaption(m_Ftp1.ReplyDirectory);
+        m_view.MemoFTP->appendPlainText(QStringLiteral("Moved to: ") + m_Ftp1.ReplyDirectory);
+        m_listing.RefreshFTPList();
     }
     RestoreDefaultCursor();
 }
 
-void TForm1::Ftp1Display(QObject *, QString &msg) {
-    ui->MemoFTP->appendPlainText(maskedFtpLogLine(msg));
+void FtpSession::Ftp1Display(QObject *, QString &msg) {
+    m_view.MemoFTP->appendPlainText(maskedFtpLogLine(msg));
 }
 
-void TForm1::Ftp1Error(QObject *, QString &msg) {
-    ui->CfgProtokoll->appendPlainText(msg);
+void FtpSession::Ftp1Error(QObject *, QString &msg) {
+    m_view.CfgProtokoll->appendPlainText(msg);
 }
 
-void TForm1::Ftp1BgException(QObject *, const QString &message, bool &) {
-    ui->CfgProtokoll->appendPlainText(message);
+void FtpSession::Ftp1BgException(QObject *, const QString &message, bool &) {
+    m_view.CfgProtokoll->appendPlainText(message);
 }

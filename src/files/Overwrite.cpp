@@ -1,7 +1,6 @@
 #include "Overwrite.h"
 
 #include "FormLanguage.h"
-#include "Unit1.h"
 
 TOverwriteDlg *OverwriteDlg = nullptr;
 
@@ -9,5 +8,5 @@ TOverwriteDlg::TOverwriteDlg(QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TOverwriteDlg"));
     setWindowTitle(QStringLiteral("Datei Operation"));
     setFixedSize(420, 113);
-    siLang1 = attachFormLanguage(this, QStringLiteral("TOverwriteDlg"), Form1->siLangDispatcher1);
+    siLang1 = attachFormLanguage(this, QStringLiteral("TOverwriteDlg"), ownerDispatcher(owner));
 }

@@ -7,15 +7,23 @@
 #include <QProgressBar>
 #include <QTabWidget>
 
-#include "ui_Unit1.h"
+// The FTP page control and the progress pairs of its two pages.
+struct ProgressWidgets {
+    QTabWidget *PageControlFTP;
+    QWidget *TabCommander;
+    QLabel *FTPInfo;
+    QProgressBar *FTPProgress;
+    QLabel *RecInfo;
+    QProgressBar *RecProgress;
+};
 
 struct ProgressPair {
     QLabel *label;
     QProgressBar *bar;
 };
 
-inline ProgressPair progressPairShowing(const Ui::TForm1 &ui) {
-    if (ui.PageControlFTP->currentWidget() == ui.TabCommander)
-        return {ui.FTPInfo, ui.FTPProgress};
-    return {ui.RecInfo, ui.RecProgress};
+inline ProgressPair progressPairShowing(const ProgressWidgets &widgets) {
+    if (widgets.PageControlFTP->currentWidget() == widgets.TabCommander)
+        return {widgets.FTPInfo, widgets.FTPProgress};
+    return {widgets.RecInfo, widgets.RecProgress};
 }

@@ -1,14 +1,15 @@
-// The remote pane of the commander: listing, order, folder changes and the
-// image.info hook of the first listing after a reconnect.
+#include "RemoteListing.h"
 
+#include "FtpClient.h"
+#include "ImageInfo.h"
 #include "RemoteEntry.h"
 #include "SizeDisplay.h"
-#include "Unit1.h"
-#include "ui_Unit1.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QIcon>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -20,54 +21,56 @@ RemoteKind rowKind(const QTreeWidgetItem *item) {
 
 } // namespace
 
-void TForm1::connectRemoteListing() {
-    connect(ui->ListFTP, &QTreeWidget::itemDoubleClicked, this,
-            [this] { ListFTPDblClick(ui->ListFTP); });
-    connect(ui->DirBackFTP, &QAbstractButton::clicked, this,
-            [this] { DirBackFTPClick(ui->DirBackFTP); });
-    connect(Ftp1, &TFtpClient::displayFile, this,
-            [this](const QString &line) { Ftp1DisplayFile(Ftp1, line); });
+RemoteListing::RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &imageInfo,
+                             const RemoteListingView &view)
+    : m_state(state), m_Ftp1(Ftp1), m_imageInfo(imageInfo), m_view(view) {
+    connect(m_view.ListFTP, &QTreeWidget::itemDoubleClicked, this,
+            [this] { ListFTPDblClick(m_view.ListFTP); });
+    connect(m_view.DirBackFTP, &QAbstractButton::clicked, this,
+            [this] { DirBackFTPClick(m_view.DirBackFTP); });
+    connect(&m_Ftp1, &TFtpClient::displayFile, this,
+            [this](const QString &line) { Ftp1DisplayFile(&m_Ftp1, line); });
 }
 
-void TForm1::RefreshFTPList() {
+void RemoteListing::RefreshFTPList() {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
-    ui->ListFTP->clear();
-    Ftp1->LocalFileName.clear();
-    Ftp1->LocalStream = &stream;
-    Ftp1->DisplayFileMode = ftpLineByLine;
-    Ftp1->DisplayFileFlag = false;
-    Ftp1->Dir();
+    m_view.ListFTP->clear();
+    m_Ftp1.LocalFileName.clear();
+    m_Ftp1.LocalStream = &stream;
+    m_Ftp1.DisplayFileMode = ftpLineByLine;
+    m_Ftp1.DisplayFileFlag = false;
+    m_Ftp1.Dir();
 
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
     const QStringList lines = QString::fromUtf8(stream.data()).split(lineBreak);
     for (const QString &line : lines)
         Ftp1DisplayFile(nullptr, line);
-    Ftp1->LocalStream = nullptr;
-    Ftp1->DisplayFileMode = ftpLineByLine;
-    Ftp1->DisplayFileFlag = true;
+    m_Ftp1.LocalStream = nullptr;
+    m_Ftp1.DisplayFileMode = ftpLineByLine;
+    m_Ftp1.DisplayFileFlag = true;
 
     QList<QTreeWidgetItem *> rows;
-    while (ui->ListFTP->topLevelItemCount() > 0)
-        rows << ui->ListFTP->takeTopLevelItem(0);
+    while (m_view.ListFTP->topLevelItemCount() > 0)
+        rows << m_view.ListFTP->takeTopLevelItem(0);
     std::stable_sort(rows.begin(), rows.end(), [this](QTreeWidgetItem *a, QTreeWidgetItem *b) {
         return ListFTPCompare(a, b) < 0;
     });
-    ui->ListFTP->addTopLevelItems(rows);
+    m_view.ListFTP->addTopLevelItems(rows);
 
-    ScanImageInfo = false;
-    if (ImageInfoFile.isEmpty())
+    m_state.ScanImageInfo = false;
+    if (m_state.ImageInfoFile.isEmpty())
         return;
-    ReadImageInfo(ImageInfoFile);
-    ImageInfoFile.clear();
+    m_imageInfo.ReadImageInfo(m_state.ImageInfoFile);
+    m_state.ImageInfoFile.clear();
 }
 
-void TForm1::Ftp1DisplayFile(QObject *, const QString &line) {
+void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
     const RemoteEntry entry = parseListingLine(line);
     // Summary lines such as "total 12" reach no name column.
     if (entry.name.isEmpty())
         return;
-    auto *item = new QTreeWidgetItem(ui->ListFTP);
+    auto *item = new QTreeWidgetItem(m_view.ListFTP);
     item->setText(0, entry.name);
     item->setText(1, entry.kind == RemoteKind::File ? formatByteCount(entry.size)
                                                     : QStringLiteral("DIR"));
@@ -77,30 +80,30 @@ void TForm1::Ftp1DisplayFile(QObject *, const QString &line) {
     item->setData(0, RemoteKindRole, int(entry.kind));
     item->setIcon(0, QIcon(QStringLiteral(":/images/fileicon%1.png").arg(int(entry.kind))));
 
-    if (!ScanImageInfo || !isImageInfoName(entry.name))
+    if (!m_state.ScanImageInfo || !isImageInfoName(entry.name))
         return;
-    ScanImageInfo = false;
-    ui->ImgFlash->setChecked(false);
-    ui->ImgUSB->setChecked(true);
-    ImageInfoFile = entry.name;
+    m_state.ScanImageInfo = false;
+    m_view.ImgFlash->setChecked(false);
+    m_view.ImgUSB->setChecked(true);
+    m_state.ImageInfoFile = entry.name;
 }
 
-int TForm1::ListFTPCompare(QTreeWidgetItem *item1, QTreeWidgetItem *item2) const {
+int RemoteListing::ListFTPCompare(QTreeWidgetItem *item1, QTreeWidgetItem *item2) const {
     return compareRemoteEntries(rowKind(item1), item1->text(0), rowKind(item2), item2->text(0));
 }
 
-void TForm1::ListFTPDblClick(QObject *) {
+void RemoteListing::ListFTPDblClick(QObject *) {
     QTreeWidgetItem *selected = nullptr;
-    for (int i = 0; i < ui->ListFTP->topLevelItemCount() && !selected; ++i) {
-        if (ui->ListFTP->topLevelItem(i)->isSelected())
-            selected = ui->ListFTP->topLevelItem(i);
+    for (int i = 0; i < m_view.ListFTP->topLevelItemCount() && !selected; ++i) {
+        if (m_view.ListFTP->topLevelItem(i)->isSelected())
+            selected = m_view.ListFTP->topLevelItem(i);
     }
     if (!selected || rowKind(selected) == RemoteKind::File)
         return;
-    Ftp1->HostDirName = selected->text(0);
-    Ftp1->Cwd();
+    m_Ftp1.HostDirName = selected->text(0);
+    m_Ftp1.Cwd();
 }
 
-void TForm1::DirBackFTPClick(QObject *) {
-    Ftp1->CDup();
+void RemoteListing::DirBackFTPClick(QObject *) {
+    m_Ftp1.CDup();
 }

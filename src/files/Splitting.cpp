@@ -1,7 +1,6 @@
 #include "Splitting.h"
 
 #include "FormLanguage.h"
-#include "Unit1.h"
 
 TSplittingDlg *SplittingDlg = nullptr;
 
@@ -10,7 +9,7 @@ TSplittingDlg::TSplittingDlg(QWidget *owner) : QDialog(owner) {
     setFixedSize(size());
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    siLang1 = attachFormLanguage(this, QStringLiteral("TSplittingDlg"), Form1->siLangDispatcher1);
+    siLang1 = attachFormLanguage(this, QStringLiteral("TSplittingDlg"), ownerDispatcher(owner));
 }
 
 int TSplittingDlg::ShowModal() {

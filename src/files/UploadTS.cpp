@@ -1,7 +1,6 @@
 #include "UploadTS.h"
 
 #include "FormLanguage.h"
-#include "Unit1.h"
 
 TUploadTSDlg *UploadTSDlg = nullptr;
 
@@ -9,5 +8,5 @@ TUploadTSDlg::TUploadTSDlg(QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TUploadTSDlg"));
     setWindowTitle(QStringLiteral("Upload TS File"));
     setFixedSize(501, 159);
-    siLang1 = attachFormLanguage(this, QStringLiteral("TUploadTSDlg"), Form1->siLangDispatcher1);
+    siLang1 = attachFormLanguage(this, QStringLiteral("TUploadTSDlg"), ownerDispatcher(owner));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <exception>
+#include <functional>
 
 #include "ErrorText.h"
 
@@ -20,4 +21,7 @@ public:
     // and the exception's message as text. For handlers that catch
     // exceptions themselves (the entry, the main window's life cycle).
     static void showException(const std::exception &error);
+
+    // Runs a handler and shows an exception that escapes it in the error box.
+    static void runGuarded(const std::function<void()> &handler);
 };

@@ -1,9 +1,16 @@
-// Navigation bar, page groups, the page controls' single tab and window resizing.
+#include "Navigation.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include "CppWebBrowser.h"
 #include "DCBorderedPanel.h"
@@ -11,8 +18,6 @@
 #include "LsFileExplorer.h"
 #include "MAEditEx.h"
 #include "SiLang.h"
-#include "Unit1.h"
-#include "ui_Unit1.h"
 
 namespace {
 
@@ -43,35 +48,6 @@ void showOnlyActiveTab(QTabWidget *pageControl) {
         if (i != active)
             pageControl->setTabVisible(i, false);
     }
-}
-
-// Setting a page from the program raises no change event, so the page
-// control's handler is called here.
-void showPage(TForm1 &form, QTabWidget *pageControl, QWidget *page,
-              void (TForm1::*change)(QObject *)) {
-    pageControl->setCurrentWidget(page);
-    (form.*change)(nullptr);
-}
-
-// The standard-scripts page with the chosen action's title and instructions.
-void showInstructions(TForm1 &form, const QString &title,
-                      std::initializer_list<const char *> messages) {
-    showPage(form, form.ui->PageControlTN, form.ui->TabTN1, &TForm1::PageControlTNChange);
-    form.ui->TitelTN->setText(title);
-    form.ui->MemoTN->clear();
-    for (const char *id : messages)
-        form.ui->MemoTN->appendPlainText(form.siLang1->GetText(QString::fromLatin1(id)));
-}
-
-// The user-scripts page offers the scripts of the script editor, none chosen.
-void showUserScripts(TForm1 &form) {
-    showPage(form, form.ui->PageControlTN, form.ui->TabTN2, &TForm1::PageControlTNChange);
-    QStringList names;
-    for (int i = 0; i < form.ui->CfgScriptListe2->count(); ++i)
-        names << form.ui->CfgScriptListe2->itemText(i);
-    form.ui->TNScriptListe->clear();
-    form.ui->TNScriptListe->addItems(names);
-    form.ui->TNScriptListe->setCurrentIndex(-1);
 }
 
 void scaleColumns(QTreeView *view, double factor) {
@@ -116,105 +92,141 @@ private:
 
 } // namespace
 
-void TForm1::connectNavigation() {
+Navigation::Navigation(TMainState &state, TsiLang &siLang1, const NavigationView &view)
+    : m_state(state), m_siLang1(siLang1), m_view(view) {
     for (int i = 0; i < 3; ++i)
-        ui->ListFTP->setColumnWidth(i, remoteColumnWidths[i]);
-    new PaneDivider(ui->FTPSplitter, ui->FTPhostPanel);
+        m_view.ListFTP->setColumnWidth(i, remoteColumnWidths[i]);
+    new PaneDivider(m_view.FTPSplitter, m_view.FTPhostPanel);
 
-    connect(ui->OutBar1, &QToolBox::currentChanged, this, [this] { OutBar1Change(ui->OutBar1); });
-    connect(ui->OutBar1, &TDCOutBar::buttonClick, this, [this](int index, const QString &caption) {
-        OutBar1ButtonClick(ui->OutBar1, index, caption);
-    });
-    connect(ui->GroupBar1, &QStackedWidget::currentChanged, this,
-            [this] { GroupBar1Change(ui->GroupBar1); });
+    connect(m_view.OutBar1, &QToolBox::currentChanged, this,
+            [this] { OutBar1Change(m_view.OutBar1); });
+    connect(m_view.OutBar1, &TDCOutBar::buttonClick, this,
+            [this](int index, const QString &caption) {
+                OutBar1ButtonClick(m_view.OutBar1, index, caption);
+            });
+    connect(m_view.GroupBar1, &QStackedWidget::currentChanged, this,
+            [this] { GroupBar1Change(m_view.GroupBar1); });
     // The tabs of hidden pages cannot be clicked; whatever else changes a page
     // keeps the single-tab rule.
-    connect(ui->PageControlCfg, &QTabWidget::currentChanged, this,
-            [this] { PageControlCfgChange(ui->PageControlCfg); });
-    connect(ui->PageControlTools, &QTabWidget::currentChanged, this,
-            [this] { PageControlToolsChange(ui->PageControlTools); });
-    connect(ui->PageControlTN, &QTabWidget::currentChanged, this,
-            [this] { PageControlTNChange(ui->PageControlTN); });
-    connect(ui->PageControlFTP, &QTabWidget::currentChanged, this,
-            [this] { PageControlFTPChange(ui->PageControlFTP); });
+    connect(m_view.PageControlCfg, &QTabWidget::currentChanged, this,
+            [this] { PageControlCfgChange(m_view.PageControlCfg); });
+    connect(m_view.PageControlTools, &QTabWidget::currentChanged, this,
+            [this] { PageControlToolsChange(m_view.PageControlTools); });
+    connect(m_view.PageControlTN, &QTabWidget::currentChanged, this,
+            [this] { PageControlTNChange(m_view.PageControlTN); });
+    connect(m_view.PageControlFTP, &QTabWidget::currentChanged, this,
+            [this] { PageControlFTPChange(m_view.PageControlFTP); });
 }
 
-void TForm1::OutBar1Change(QObject *) {
-    ui->GroupBar1->SetActiveGroupIndex(ui->OutBar1->ActiveGroupIndex());
+// Setting a page from the program raises no change event, so the page
+// control's handler is called here.
+void Navigation::showPage(QTabWidget *pageControl, QWidget *page, PageChange change) {
+    pageControl->setCurrentWidget(page);
+    (this->*change)(nullptr);
 }
 
-void TForm1::OutBar1ButtonClick(QObject *, int itemIndex, const QString &itemCaption) {
-    switch (ui->OutBar1->ActiveGroupIndex()) {
+// The standard-scripts page with the chosen action's title and instructions.
+void Navigation::showInstructions(const QString &title,
+                                  std::initializer_list<const char *> messages) {
+    showPage(m_view.PageControlTN, m_view.TabTN1, &Navigation::PageControlTNChange);
+    m_view.TitelTN->setText(title);
+    m_view.MemoTN->clear();
+    for (const char *id : messages)
+        m_view.MemoTN->appendPlainText(m_siLang1.GetText(QString::fromLatin1(id)));
+}
+
+// The user-scripts page offers the scripts of the script editor, none chosen.
+void Navigation::showUserScripts() {
+    showPage(m_view.PageControlTN, m_view.TabTN2, &Navigation::PageControlTNChange);
+    QStringList names;
+    for (int i = 0; i < m_view.CfgScriptListe2->count(); ++i)
+        names << m_view.CfgScriptListe2->itemText(i);
+    m_view.TNScriptListe->clear();
+    m_view.TNScriptListe->addItems(names);
+    m_view.TNScriptListe->setCurrentIndex(-1);
+}
+
+void Navigation::OutBar1Change(QObject *) {
+    m_view.GroupBar1->SetActiveGroupIndex(m_view.OutBar1->ActiveGroupIndex());
+}
+
+void Navigation::OutBar1ButtonClick(QObject *, int itemIndex, const QString &itemCaption) {
+    switch (m_view.OutBar1->ActiveGroupIndex()) {
     case GroupConfiguration:
         if (itemIndex == 0)
-            showPage(*this, ui->PageControlCfg, ui->TabCfgLan, &TForm1::PageControlCfgChange);
+            showPage(m_view.PageControlCfg, m_view.TabCfgLan, &Navigation::PageControlCfgChange);
         else if (itemIndex == 1)
-            showPage(*this, ui->PageControlCfg, ui->TabCfgScript, &TForm1::PageControlCfgChange);
+            showPage(m_view.PageControlCfg, m_view.TabCfgScript, &Navigation::PageControlCfgChange);
         break;
     case GroupTools:
         if (itemIndex == 0)
-            showPage(*this, ui->PageControlTools, ui->TabTools1, &TForm1::PageControlToolsChange);
+            showPage(m_view.PageControlTools, m_view.TabTools1,
+                     &Navigation::PageControlToolsChange);
         else if (itemIndex == 1)
-            showPage(*this, ui->PageControlTools, ui->TabTools2, &TForm1::PageControlToolsChange);
+            showPage(m_view.PageControlTools, m_view.TabTools2,
+                     &Navigation::PageControlToolsChange);
         else if (itemIndex == 2)
-            showPage(*this, ui->PageControlTools, ui->TabTools3, &TForm1::PageControlToolsChange);
+            showPage(m_view.PageControlTools, m_view.TabTools3,
+                     &Navigation::PageControlToolsChange);
         break;
     case GroupTelnet:
         if (itemIndex < 0 || itemIndex > 3)
             break;
-        TelnetMode = itemIndex;
+        m_state.TelnetMode = itemIndex;
         if (itemIndex == 0)
-            showInstructions(*this, itemCaption, {"Mount1", "Mount2", "Mount3"});
+            showInstructions(itemCaption, {"Mount1", "Mount2", "Mount3"});
         else if (itemIndex == 1)
-            showInstructions(*this, itemCaption, {"Unmount1", "Unmount2"});
+            showInstructions(itemCaption, {"Unmount1", "Unmount2"});
         else if (itemIndex == 2)
-            showInstructions(*this, itemCaption, {"Format1", "Format2", "Format3"});
+            showInstructions(itemCaption, {"Format1", "Format2", "Format3"});
         else
-            showUserScripts(*this);
+            showUserScripts();
         break;
     case GroupFtp:
         if (itemIndex == 0) {
-            showPage(*this, ui->PageControlFTP, ui->TabCommander, &TForm1::PageControlFTPChange);
+            showPage(m_view.PageControlFTP, m_view.TabCommander, &Navigation::PageControlFTPChange);
         } else if (itemIndex == 1) {
-            showPage(*this, ui->PageControlFTP, ui->TabRecordings, &TForm1::PageControlFTPChange);
-            ui->MoviePath->setText(ui->LocalFTP->Directory());
+            showPage(m_view.PageControlFTP, m_view.TabRecordings,
+                     &Navigation::PageControlFTPChange);
+            m_view.MoviePath->setText(m_view.LocalFTP->Directory());
         }
         break;
     case GroupWeb:
         if (itemIndex == 0)
-            ui->WebBrowser->Navigate2(ui->CfgDreamIP->text());
+            m_view.WebBrowser->Navigate2(m_view.CfgDreamIP->text());
         else if (itemIndex == 1)
-            ui->WebBrowser->GoBack();
+            m_view.WebBrowser->GoBack();
         else if (itemIndex == 2)
-            ui->WebBrowser->GoForward();
+            m_view.WebBrowser->GoForward();
         else if (itemIndex == 3)
-            ui->WebBrowser->Refresh();
+            m_view.WebBrowser->Refresh();
         break;
     default:
         break;
     }
 }
 
-void TForm1::GroupBar1Change(QObject *) {
-    switch (ui->GroupBar1->ActiveGroupIndex()) {
+void Navigation::GroupBar1Change(QObject *) {
+    switch (m_view.GroupBar1->ActiveGroupIndex()) {
     case GroupConfiguration:
-        scrollToEnd(ui->CfgProtokoll);
+        scrollToEnd(m_view.CfgProtokoll);
         break;
     case GroupTools: {
-        scrollToEnd(ui->ToolsMemo);
-        const bool usb = ui->CfgUSB->isChecked();
-        const bool cf = ui->CfgCF->isChecked();
-        const bool hdd = ui->CfgHDD->isChecked();
-        ui->IDF1->setEnabled(usb);
-        ui->IDF2->setEnabled(usb);
-        ui->IDF3->setEnabled(cf);
-        ui->IDF4->setEnabled(hdd);
-        ui->RunInstDF->setEnabled(usb || cf || hdd);
+        scrollToEnd(m_view.ToolsMemo);
+        const bool usb = m_view.CfgUSB->isChecked();
+        const bool cf = m_view.CfgCF->isChecked();
+        const bool hdd = m_view.CfgHDD->isChecked();
+        m_view.IDF1->setEnabled(usb);
+        m_view.IDF2->setEnabled(usb);
+        m_view.IDF3->setEnabled(cf);
+        m_view.IDF4->setEnabled(hdd);
+        m_view.RunInstDF->setEnabled(usb || cf || hdd);
         break;
     }
     case GroupTelnet: {
-        const std::pair<QCheckBox *, QCheckBox *> drives[] = {
-            {ui->TN_USB, ui->CfgUSB}, {ui->TN_CF, ui->CfgCF}, {ui->TN_HDD, ui->CfgHDD}};
+        const std::pair<QCheckBox *, QCheckBox *> drives[] = {{m_view.TN_USB, m_view.CfgUSB},
+                                                              {m_view.TN_CF, m_view.CfgCF},
+                                                              {m_view.TN_HDD, m_view.CfgHDD}};
         for (const auto &[box, equipment] : drives)
             box->setEnabled(equipment->isChecked());
         for (const auto &drive : drives) {
@@ -225,57 +237,57 @@ void TForm1::GroupBar1Change(QObject *) {
         break;
     }
     case GroupFtp:
-        scrollToEnd(ui->MemoFTP);
-        if (!FtpConnected) {
-            ui->ListFTP->clear();
-            ui->FTPCurDir->setCaption(QStringLiteral("FTP not connected"));
+        scrollToEnd(m_view.MemoFTP);
+        if (!m_state.FtpConnected) {
+            m_view.ListFTP->clear();
+            m_view.FTPCurDir->setCaption(QStringLiteral("FTP not connected"));
         }
-        ui->ListFTP->setEnabled(FtpConnected);
-        ui->FTPUpload->setEnabled(FtpConnected);
-        ui->FTPDownload->setEnabled(FtpConnected);
+        m_view.ListFTP->setEnabled(m_state.FtpConnected);
+        m_view.FTPUpload->setEnabled(m_state.FtpConnected);
+        m_view.FTPDownload->setEnabled(m_state.FtpConnected);
         break;
     case GroupWeb:
-        ui->WebBrowser->Navigate2(ui->CfgDreamIP->text());
+        m_view.WebBrowser->Navigate2(m_view.CfgDreamIP->text());
         break;
     default:
         break;
     }
 }
 
-void TForm1::PageControlCfgChange(QObject *) {
-    showOnlyActiveTab(ui->PageControlCfg);
+void Navigation::PageControlCfgChange(QObject *) {
+    showOnlyActiveTab(m_view.PageControlCfg);
 }
 
-void TForm1::PageControlToolsChange(QObject *) {
-    showOnlyActiveTab(ui->PageControlTools);
+void Navigation::PageControlToolsChange(QObject *) {
+    showOnlyActiveTab(m_view.PageControlTools);
 }
 
-void TForm1::PageControlTNChange(QObject *) {
-    showOnlyActiveTab(ui->PageControlTN);
+void Navigation::PageControlTNChange(QObject *) {
+    showOnlyActiveTab(m_view.PageControlTN);
 }
 
-void TForm1::PageControlFTPChange(QObject *) {
-    showOnlyActiveTab(ui->PageControlFTP);
+void Navigation::PageControlFTPChange(QObject *) {
+    showOnlyActiveTab(m_view.PageControlFTP);
 }
 
-void TForm1::FormResize(QObject *) {
-    QWidget *panel = ui->TNPanel;
-    QWidget *base = ui->TNBase;
+void Navigation::FormResize(QObject *) {
+    QWidget *panel = m_view.TNPanel;
+    QWidget *base = m_view.TNBase;
     panel->resize(telnetPanelWidth, telnetPanelHeight);
     const int left = qMax(0, (base->width() - panel->width()) / 2);
     const int top = qMax(0, (qMax(base->height(), panel->height()) - panel->height()) / 2);
     panel->move(left, top);
 
-    const double factor = static_cast<double>(width()) / LastFormWidth;
-    ui->FTPhostPanel->setFixedWidth(scaled(ui->FTPhostPanel->width(), factor));
-    scaleColumns(ui->ListFTP, factor);
+    const double factor = static_cast<double>(m_view.window->width()) / LastFormWidth;
+    m_view.FTPhostPanel->setFixedWidth(scaled(m_view.FTPhostPanel->width(), factor));
+    scaleColumns(m_view.ListFTP, factor);
 
-    TLsFilelistView28 *local = ui->LocalFTP;
+    TLsFilelistView28 *local = m_view.LocalFTP;
     local->ColWidthAttr = scaled(local->ColWidthAttr, factor);
     local->ColWidthDate = scaled(local->ColWidthDate, factor);
     local->ColWidthName = scaled(local->ColWidthName, factor);
     local->ColWidthSize = scaled(local->ColWidthSize, factor);
     scaleColumns(local, factor);
 
-    LastFormWidth = width();
+    LastFormWidth = m_view.window->width();
 }

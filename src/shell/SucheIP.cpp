@@ -1,7 +1,6 @@
 #include "SucheIP.h"
 
 #include "FormLanguage.h"
-#include "Unit1.h"
 
 TSucheIPDlg *SucheIPDlg = nullptr;
 
@@ -9,5 +8,5 @@ TSucheIPDlg::TSucheIPDlg(QWidget *owner) : QDialog(owner) {
     setObjectName(QStringLiteral("TSucheIPDlg"));
     setWindowTitle(QStringLiteral("IP Adressen suchen"));
     setFixedSize(436, 341);
-    siLang1 = attachFormLanguage(this, QStringLiteral("TSucheIPDlg"), Form1->siLangDispatcher1);
+    siLang1 = attachFormLanguage(this, QStringLiteral("TSucheIPDlg"), ownerDispatcher(owner));
 }

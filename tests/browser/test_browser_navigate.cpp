@@ -1,50 +1,12 @@
 #include "CppWebBrowser.h"
+#include "HttpTestServer.h"
 
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QWebEngineView>
 
 #include <unistd.h>
 
 namespace {
-
-// Serves "/one" and "/two" as tiny titled pages, anything else as 404, on 127.0.0.1 only.
-class PageServer : public QTcpServer {
-public:
-    PageServer() { connect(this, &QTcpServer::newConnection, this, &PageServer::acceptAll); }
-
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
-    int pageRequests = 0;
-
-private:
-    void acceptAll() {
-        while (QTcpSocket *socket = nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    }
-
-    void answer(QTcpSocket *socket) {
-        const QByteArray request = socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        const QByteArray path = request.split(' ').value(1);
-        QByteArray status = "200 OK";
-        QByteArray body;
-        if (path == "/one" || path == "/two") {
-            ++pageRequests;
-            body =
-                "<html><head><title>Page " + path.mid(1) + "</title></head><body>box</body></html>";
-        } else {
-            status = "404 Not Found";
-        }
-        socket->write("HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-};
 
 const int pageTimeout = 30000;
 
@@ -100,8 +62,11 @@ void BrowserTest::sandboxIsDisabledOnlyForRoot() {
 }
 
 void BrowserTest::navigatesAndMovesThroughHistory() {
-    PageServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
+    // "/one" and "/two" are tiny titled pages, anything else is not found.
+    HttpTestServer server;
+    server.setPage(QStringLiteral("/one"), QStringLiteral("Page one"));
+    server.setPage(QStringLiteral("/two"), QStringLiteral("Page two"));
+    QVERIFY(server.start());
     TCppWebBrowser browser;
     browser.resize(400, 300);
     browser.show();
@@ -119,9 +84,9 @@ void BrowserTest::navigatesAndMovesThroughHistory() {
     browser.GoForward();
     QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page two"), pageTimeout);
 
-    const int before = server.pageRequests;
+    const int before = server.pageRequests();
     browser.Refresh();
-    QTRY_VERIFY_WITH_TIMEOUT(server.pageRequests > before, pageTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(server.pageRequests() > before, pageTimeout);
     server.close();
 }
 

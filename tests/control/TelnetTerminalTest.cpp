@@ -216,9 +216,10 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("echo one\r\necho two\n"));
 
         ui().Telnet1->Disconnect();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, Form1->TNPasteClick(ui().TNPaste));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 Form1->telnetTerminal->TNPasteClick(ui().TNPaste));
         QGuiApplication::clipboard()->clear();
-        Form1->TNPasteClick(ui().TNPaste);
+        Form1->telnetTerminal->TNPasteClick(ui().TNPaste);
     }
 
     void copyIsLimitedTo511Characters() {

@@ -39,7 +39,7 @@ int main(int argc, char **argv) {
     bar->setCurrentIndex(2);
     if (TDCOutBarVertListView *items = bar->groupList(2)) {
         items->setCurrentRow(0);
-        Form1->OutBar1ButtonClick(bar, 0, items->item(0)->text());
+        Form1->navigation->OutBar1ButtonClick(bar, 0, items->item(0)->text());
     }
     Form1->ui->CfgName->setText(QStringLiteral("root"));
     Form1->ui->CfgPass->setText(QString::fromLocal8Bit(argv[2]));

@@ -277,7 +277,7 @@ private Q_SLOTS:
     void connectionTypeDisplay() {
         Form1->ui->CfgV1->setChecked(true);
         Form1->LanTypeChanged = false;
-        Form1->CfgV1Click(nullptr);
+        Form1->networkPage->CfgV1Click(nullptr);
         QVERIFY(!Form1->LanTypeChanged);
         Form1->ui->CfgV1->click();
         QVERIFY(!Form1->LanTypeChanged);

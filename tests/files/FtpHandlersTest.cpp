@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_server->path(QStringLiteral("hdd/movie/m.ts")), "1234567"));
         QVERIFY(QFile::link(QStringLiteral("hdd"), m_server->path(QStringLiteral("Link"))));
         connectForm();
-        Form1->RefreshFTPList();
+        Form1->remoteListing->RefreshFTPList();
         QCOMPARE(rows().size(), 4);
         QVERIFY(rows().at(0).startsWith(QStringLiteral("hdd|DIR|")));
         QVERIFY(rows().at(1).startsWith(QStringLiteral("Link|DIR|777|2")));
@@ -143,20 +143,20 @@ private Q_SLOTS:
         QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer done."));
 
         row(QStringLiteral("hdd"))->setSelected(true);
-        Form1->ListFTPDblClick(ui().ListFTP);
+        Form1->remoteListing->ListFTPDblClick(ui().ListFTP);
         QCOMPARE(ui().FTPCurDir->caption(), QStringLiteral("/hdd"));
         QCOMPARE(rows(),
                  QStringList{
                      QStringLiteral("movie|DIR|%1|0").arg(row(QStringLiteral("movie"))->text(2))});
         row(QStringLiteral("movie"))->setSelected(true);
-        Form1->ListFTPDblClick(ui().ListFTP);
+        Form1->remoteListing->ListFTPDblClick(ui().ListFTP);
         QCOMPARE(rows().size(), 1);
         QVERIFY(rows().at(0).startsWith(QStringLiteral("m.ts|7|")));
 
         // A file row sends nothing.
         const int logLines = ui().MemoFTP->blockCount();
         row(QStringLiteral("m.ts"))->setSelected(true);
-        Form1->ListFTPDblClick(ui().ListFTP);
+        Form1->remoteListing->ListFTPDblClick(ui().ListFTP);
         QCOMPARE(ui().MemoFTP->blockCount(), logLines);
 
         ui().DirBackFTP->click();
@@ -168,14 +168,14 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_server->path(QStringLiteral("IMAGE.INFO")), "name=Test\n"));
         connectForm();
         Form1->ScanImageInfo = true;
-        Form1->RefreshFTPList();
+        Form1->remoteListing->RefreshFTPList();
         QVERIFY(!Form1->ScanImageInfo);
         QVERIFY(Form1->ImageInfoFile.isEmpty());
         QVERIFY(ui().ImgUSB->isChecked());
         QVERIFY(!ui().ImgFlash->isChecked());
 
         ui().ImgUSB->setChecked(false);
-        Form1->RefreshFTPList();
+        Form1->remoteListing->RefreshFTPList();
         QVERIFY(!ui().ImgUSB->isChecked());
     }
 
@@ -187,10 +187,10 @@ private Q_SLOTS:
         const QString joined = local.filePath(QStringLiteral("joined.ts"));
         const QString unused = local.filePath(QStringLiteral("unused.ts"));
         Form1->TransferFile = QStringLiteral("m.ts");
-        Form1->DownloadFile(QStringLiteral("m.ts"), joined, false);
+        Form1->transfers->DownloadFile(QStringLiteral("m.ts"), joined, false);
         QVERIFY(Form1->TransferStream);
         QCOMPARE(Form1->TransferSize, 10000u);
-        Form1->DownloadFile(QStringLiteral("m.ts.001"), unused, true);
+        Form1->transfers->DownloadFile(QStringLiteral("m.ts.001"), unused, true);
         QVERIFY(!Form1->TransferStream);
         QCOMPARE(readFile(joined), QByteArray(10000, 'a') + QByteArray(5000, 'b'));
         QVERIFY(!QFile::exists(unused));
@@ -203,7 +203,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_server->path(QStringLiteral("f")), "x"));
         connectForm();
         const int logLines = ui().MemoFTP->blockCount();
-        Form1->DownloadFile(QStringLiteral("f"), QStringLiteral("/nonexistent-folder/f"), true);
+        Form1->transfers->DownloadFile(QStringLiteral("f"), QStringLiteral("/nonexistent-folder/f"),
+                                       true);
         QCOMPARE(ui().MemoFTP->blockCount(), logLines + 1);
         QVERIFY(ftpLog().contains(QStringLiteral("/nonexistent-folder/f")));
         QVERIFY(!Form1->TransferStream);
@@ -217,7 +218,7 @@ private Q_SLOTS:
         const QByteArray content(3 * 1024 * 1024, 'u');
         QVERIFY(writeFile(source, content));
         connectForm();
-        Form1->RefreshFTPList();
+        Form1->remoteListing->RefreshFTPList();
         const QString folder = ui().FTPCurDir->caption();
 
         bool nested = false;
@@ -226,12 +227,13 @@ private Q_SLOTS:
                 return;
             nested = true;
             row(QStringLiteral("other"))->setSelected(true);
-            Form1->ListFTPDblClick(ui().ListFTP);
-            Form1->DownloadFile(QStringLiteral("remote.bin"), local.filePath("down.bin"), true);
-            Form1->ResetTransfer();
+            Form1->remoteListing->ListFTPDblClick(ui().ListFTP);
+            Form1->transfers->DownloadFile(QStringLiteral("remote.bin"), local.filePath("down.bin"),
+                                           true);
+            Form1->transfers->ResetTransfer();
         });
         Form1->TransferFile = QStringLiteral("up.bin");
-        Form1->UploadFile(source, QStringLiteral("up.bin"), false);
+        Form1->transfers->UploadFile(source, QStringLiteral("up.bin"), false);
         QVERIFY(nested);
         QCOMPARE(protocol().count(QStringLiteral("FTP component not ready")), 2);
         QCOMPARE(readFile(m_server->path(QStringLiteral("up.bin"))), content);
@@ -247,8 +249,8 @@ private Q_SLOTS:
         const QString target = local.filePath(QStringLiteral("m.ts"));
         // Runs inside the download's own calls, as a folder change's listing would.
         QMetaObject::invokeMethod(
-            Form1, [] { Form1->RefreshFTPList(); }, Qt::QueuedConnection);
-        Form1->DownloadFile(QStringLiteral("m.ts"), target, true);
+            Form1, [] { Form1->remoteListing->RefreshFTPList(); }, Qt::QueuedConnection);
+        Form1->transfers->DownloadFile(QStringLiteral("m.ts"), target, true);
         QCOMPARE(readFile(target), QByteArray(20000, 'm'));
     }
 
@@ -261,7 +263,7 @@ private Q_SLOTS:
         QObject::connect(Form1->Ftp1, &TFtpClient::progress, Form1,
                          [&](qint64, bool &) { labels << ui().FTPInfo->text(); });
         Form1->TransferFile = QStringLiteral("a.bin");
-        Form1->UploadSplitFile(source, QStringLiteral("a.bin"), false);
+        Form1->transfers->UploadSplitFile(source, QStringLiteral("a.bin"), false);
         QCOMPARE(QFileInfo(m_server->path(QStringLiteral("a.bin"))).size(), 3000000);
         QVERIFY(labels.last().startsWith(QStringLiteral("a.bin : 3")));
         QVERIFY(labels.last().endsWith(QStringLiteral(" MByte")));

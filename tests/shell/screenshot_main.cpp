@@ -75,7 +75,7 @@ void openPage(const Shot &shot) {
     if (!items || shot.item >= items->count())
         return;
     items->setCurrentRow(shot.item);
-    Form1->OutBar1ButtonClick(bar, shot.item, items->item(shot.item)->text());
+    Form1->navigation->OutBar1ButtonClick(bar, shot.item, items->item(shot.item)->text());
 }
 
 } // namespace

@@ -4,15 +4,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHostAddress>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -23,6 +20,7 @@
 #include "DCBorderedPanel.h"
 #include "DCOutBar.h"
 #include "Entry.h"
+#include "HttpTestServer.h"
 #include "LsFileExplorer.h"
 #include "MAEditEx.h"
 #include "SiLang.h"
@@ -32,34 +30,6 @@
 namespace {
 
 const QString noAddress = QStringLiteral("Keine IP-Adresse für die Dreambox eingetragen!");
-
-// Answers every request with one small titled page, on 127.0.0.1 only.
-class BoxPageServer : public QTcpServer {
-public:
-    BoxPageServer() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = nextPendingConnection()) {
-                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-
-    QStringList paths;
-
-private:
-    void answer(QTcpSocket *socket) {
-        const QByteArray request = socket->readAll();
-        if (!request.contains("\r\n\r\n"))
-            return;
-        paths << QString::fromLatin1(request.split(' ').value(1));
-        const QByteArray body =
-            "<html><head><title>Box web interface</title></head><body>box</body></html>";
-        socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-    }
-};
 
 Ui::TForm1 &ui() {
     return *Form1->ui;
@@ -241,7 +211,7 @@ private Q_SLOTS:
     void indexBeyondTheTableDoesNothing() {
         openGroup(2);
         Form1->TelnetMode = 1;
-        Form1->OutBar1ButtonClick(nullptr, 4, QStringLiteral("none"));
+        Form1->navigation->OutBar1ButtonClick(nullptr, 4, QStringLiteral("none"));
         QCOMPARE(Form1->TelnetMode, 1);
         QCOMPARE(ui().TitelTN->text(), QString());
     }
@@ -474,21 +444,22 @@ private Q_SLOTS:
     }
 
     void webGroupOpensTheBoxAddress() {
-        BoxPageServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
-        ui().CfgDreamIP->setText(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
+        HttpTestServer server;
+        server.setDefaultPage(QStringLiteral("Box web interface"));
+        QVERIFY(server.start());
+        ui().CfgDreamIP->setText(server.address());
 
         openGroup(4);
         QWebEngineView *view = ui().WebBrowser->view();
         QVERIFY(view);
         QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Box web interface"), 30000);
-        QCOMPARE(server.paths.value(0), QStringLiteral("/"));
+        QCOMPARE(server.paths().value(0), QStringLiteral("/"));
 
-        const int requests = server.paths.size();
+        const int requests = server.paths().size();
         clickItem(4, 3);
-        QTRY_VERIFY_WITH_TIMEOUT(server.paths.size() > requests, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.paths().size() > requests, 30000);
         clickItem(4, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(server.paths.size() > requests + 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.paths().size() > requests + 1, 30000);
         server.close();
     }
 

@@ -16,7 +16,7 @@ work=$(mktemp -d)
 # The server ends when its stdin does.
 exec 3< <(sleep 60)
 holder=$!
-python3 "$here/telnet_server.py" --sh --log "$work/server.log" --password demo <&3 >"$work/port" &
+python3 "$here/../support/telnet_server.py" --sh --log "$work/server.log" --password demo <&3 >"$work/port" &
 server=$!
 while [ ! -s "$work/port" ]; do sleep 0.1; done
 if [ "$mode" = page ]; then

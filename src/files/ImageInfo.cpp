@@ -1,16 +1,19 @@
-// The active-image indicator: the name of a DreamFlash image from the box's
-// image.info.
+#include "ImageInfo.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QTemporaryFile>
 
 #include <stdexcept>
 
 #include "ImageInfoName.h"
-#include "Unit1.h"
-#include "ui_Unit1.h"
+#include "MainState.h"
+#include "Transfers.h"
 
-void TForm1::ReadImageInfo(const QString &remoteName) {
+ImageInfo::ImageInfo(Transfers &transfers, const ImageInfoView &view)
+    : m_transfers(transfers), m_view(view) {}
+
+void ImageInfo::ReadImageInfo(const QString &remoteName) {
     // A working file of its own, so no file of the program folder is replaced.
     QTemporaryFile copy(AppPath + QStringLiteral("image.info-XXXXXX"));
     if (!copy.open())
@@ -20,7 +23,7 @@ void TForm1::ReadImageInfo(const QString &remoteName) {
     const QString localPath = copy.fileName();
     copy.close();
 
-    DownloadFile(remoteName, localPath, true);
+    m_transfers.DownloadFile(remoteName, localPath, true);
 
     QFile local(localPath);
     if (!local.open(QIODevice::ReadOnly))
@@ -31,5 +34,5 @@ void TForm1::ReadImageInfo(const QString &remoteName) {
     local.close();
     copy.remove();
 
-    ui->ImgUSB->setText(imageInfoCaption(head));
+    m_view.ImgUSB->setText(imageInfoCaption(head));
 }

@@ -9,17 +9,13 @@
 #include "AppPath.h"
 #include "Application.h"
 #include "ClickPanel.h"
+#include "FeatureViews.h"
 #include "FormLanguage.h"
 #include "IniFile.h"
 #include "LocalAddresses.h"
 #include "SiLang.h"
 #include "ui_Unit1.h"
 
-QString AppPath;
-std::unique_ptr<TIniFile> SettingsIni;
-std::unique_ptr<TIniFile> ScriptIni;
-int LastFormWidth = 800;
-bool UploadTSDirSet = false;
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -54,19 +50,29 @@ TForm1::TForm1(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TForm1>
     ScriptIni = std::make_unique<TIniFile>(AppPath + QStringLiteral("tavrelscript.ini"));
     ScriptLines.clear();
 
-    connectSettings();
-    connectNavigation();
-    connectNetworkPage();
-    connectFtpSession();
-    connectRemoteListing();
-    connectTelnet();
+    createFeatures();
     connect(ui->Beenden, &TClickPanel::clicked, this, [this] { BeendenClick(ui->Beenden); });
 
-    runGuarded([this] { FormCreate(this); });
+    TApplication::runGuarded([this] { FormCreate(this); });
 }
 
 TForm1::~TForm1() {
-    runGuarded([this] { FormDestroy(this); });
+    TApplication::runGuarded([this] { FormDestroy(this); });
+}
+
+void TForm1::createFeatures() {
+    TMainState &state = *this;
+    settings =
+        std::make_unique<SettingsControls>(state, *siLangDispatcher1, settingsView(this, *ui));
+    navigation = std::make_unique<Navigation>(state, *siLang1, navigationView(this, *ui));
+    transfers = std::make_unique<Transfers>(state, *Ftp1, *siLang1, transfersView(*ui));
+    imageInfo = std::make_unique<ImageInfo>(*transfers, imageInfoView(*ui));
+    remoteListing =
+        std::make_unique<RemoteListing>(state, *Ftp1, *imageInfo, remoteListingView(*ui));
+    ftpSession = std::make_unique<FtpSession>(state, *Ftp1, *remoteListing, ftpSessionView(*ui));
+    telnetTerminal = std::make_unique<TelnetTerminal>(state, telnetTerminalView(*ui));
+    networkPage =
+        std::make_unique<NetworkPage>(state, *Ftp1, *siLang1, *remoteListing, networkPageView(*ui));
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -78,13 +84,13 @@ void TForm1::FormCreate(QObject *) {
     ui->GroupBar1->SetActiveGroupIndex(0);
 
     ui->PageControlCfg->setCurrentWidget(ui->TabCfgLan);
-    PageControlCfgChange(nullptr);
+    navigation->PageControlCfgChange(nullptr);
     ui->PageControlTools->setCurrentWidget(ui->TabTools1);
-    PageControlToolsChange(nullptr);
+    navigation->PageControlToolsChange(nullptr);
     ui->PageControlTN->setCurrentWidget(ui->TabTN1);
-    PageControlTNChange(nullptr);
+    navigation->PageControlTNChange(nullptr);
     ui->PageControlFTP->setCurrentWidget(ui->TabCommander);
-    PageControlFTPChange(nullptr);
+    navigation->PageControlFTPChange(nullptr);
 
     ui->MemoFTP->clear();
 
@@ -110,10 +116,10 @@ void TForm1::FormActivate(QObject *) {
     ui->CfgV1->setChecked(true);
 
     if (SettingsIni)
-        ReadSettings();
+        settings->ReadSettings();
 
     if (ui->CfgLang->currentIndex() > 0)
-        switchLanguageQuietly(ui->CfgLang->currentIndex() + 1);
+        settings->switchLanguageQuietly(ui->CfgLang->currentIndex() + 1);
 
     ui->FTPLocalTree->OpenPath(ui->LocalFTP->Directory());
     if (ui->CfgScriptListe1->count() > 0)
@@ -121,8 +127,8 @@ void TForm1::FormActivate(QObject *) {
 
     // The scripts file is read here once the script pages can load it.
 
-    CfgV1Click(nullptr);
-    CfgReconnectClick(nullptr);
+    networkPage->CfgV1Click(nullptr);
+    networkPage->CfgReconnectClick(nullptr);
 }
 
 void TForm1::FormDestroy(QObject *) {
@@ -137,7 +143,7 @@ void TForm1::FormDestroy(QObject *) {
 
     if (!SettingsIni)
         return;
-    WriteSettings();
+    settings->WriteSettings();
     SettingsIni.reset();
 }
 
@@ -148,22 +154,6 @@ void TForm1::BeendenClick(QObject *) {
     QApplication::quit();
 }
 
-void TForm1::switchLanguageQuietly(int language) {
-    try {
-        siLangDispatcher1->SetActiveLanguage(language);
-    } catch (const std::exception &) {
-        // A failed switch keeps what it applied so far; the user can pick again.
-    }
-}
-
-void TForm1::runGuarded(const std::function<void()> &handler) {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        TApplication::showException(error);
-    }
-}
-
 void TForm1::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (m_activated)
@@ -172,10 +162,13 @@ void TForm1::showEvent(QShowEvent *event) {
     // window has been shown; later activations change nothing.
     m_activated = true;
     QMetaObject::invokeMethod(
-        this, [this] { runGuarded([this] { FormActivate(this); }); }, Qt::QueuedConnection);
+        this, [this] { TApplication::runGuarded([this] { FormActivate(this); }); },
+        Qt::QueuedConnection);
 }
 
 void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    FormResize(this);
+    // The layout's own sizing during construction comes before the features.
+    if (navigation)
+        navigation->FormResize(this);
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+// The remote pane of the commander: listing, order, folder changes and the
+// image.info hook of the first listing after a reconnect.
+
+#include <QObject>
+#include <QString>
+
+#include "MainState.h"
+
+class ImageInfo;
+class QCheckBox;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFtpClient;
+
+struct RemoteListingView {
+    QTreeWidget *ListFTP;
+    QToolButton *DirBackFTP;
+    QCheckBox *ImgFlash, *ImgUSB;
+};
+
+class RemoteListing : public QObject {
+    Q_OBJECT
+
+public:
+    RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &imageInfo,
+                  const RemoteListingView &view);
+
+    void RefreshFTPList();
+    void Ftp1DisplayFile(QObject *sender, const QString &line);
+    int ListFTPCompare(QTreeWidgetItem *item1, QTreeWidgetItem *item2) const;
+    void ListFTPDblClick(QObject *sender);
+    void DirBackFTPClick(QObject *sender);
+
+private:
+    TMainState &m_state;
+    TFtpClient &m_Ftp1;
+    ImageInfo &m_imageInfo;
+    RemoteListingView m_view;
+};

@@ -1,0 +1,213 @@
+#include "Transfers.h"
+
+#include "FtpClient.h"
+#include "MessageBoxes.h"
+#include "SiLang.h"
+#include "SizeDisplay.h"
+#include "SplitParts.h"
+#include "Splitting.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+
+namespace {
+
+void prepareBar(QProgressBar *bar, quint64 total) {
+    bar->setValue(0);
+    bar->setMaximum(progressBarValue(total, total));
+}
+
+void prepareBinaryTransfer(TFtpClient &ftp) {
+    ftp.DisplayFileMode = ftpBinary;
+    ftp.DisplayFileFlag = false;
+    ftp.Passive = false;
+}
+
+} // namespace
+
+// Holds the running mark for one transfer routine; a routine started while
+// another runs is refused with the text the FTP client gives a busy request.
+class Transfers::Guard {
+public:
+    explicit Guard(Transfers &transfers) : m_running(transfers.m_transferRunning) {
+        if (!m_running) {
+            m_running = true;
+            m_owner = true;
+            return;
+        }
+        transfers.m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP component not ready"));
+    }
+    ~Guard() {
+        if (m_owner)
+            m_running = false;
+    }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+    explicit operator bool() const { return m_owner; }
+
+private:
+    bool &m_running;
+    bool m_owner = false;
+};
+
+Transfers::Transfers(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1,
+                     const TransfersView &view)
+    : m_state(state), m_Ftp1(Ftp1), m_siLang1(siLang1), m_view(view) {
+    connect(&m_Ftp1, &TFtpClient::progress, this,
+            [this](qint64 count, bool &abort) { Ftp1Progress(&m_Ftp1, count, abort); });
+}
+
+void Transfers::resetTransferState() {
+    m_Ftp1.DisplayFileMode = ftpLineByLine;
+    m_Ftp1.DisplayFileFlag = true;
+    m_Ftp1.HostFileName.clear();
+    m_Ftp1.LocalFileName.clear();
+    m_Ftp1.LocalStream = nullptr;
+    m_state.TransferStream.reset();
+    m_state.TransferOffset = 0;
+    m_state.PartLimit = 0;
+}
+
+bool Transfers::openSource(QFile &file) {
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    ShowInfo(m_siLang1.GetText(QStringLiteral("CantOpen")));
+    return false;
+}
+
+void Transfers::uploadWhole(QProgressBar *bar, const QString &localPath, const QString &remoteName,
+                            bool append) {
+    resetTransferState();
+    QFile source(localPath);
+    if (!openSource(source))
+        return;
+    m_state.TransferSize = quint64(source.size());
+    source.close();
+    prepareBar(bar, m_state.TransferSize);
+    QApplication::processEvents();
+    // Set after the events: a listing they started resets the client's names.
+    prepareBinaryTransfer(m_Ftp1);
+    m_Ftp1.LocalFileName = localPath;
+    m_Ftp1.HostFileName = remoteName;
+    if (append)
+        m_Ftp1.Append();
+    else
+        m_Ftp1.Put();
+    resetTransferState();
+}
+
+void Transfers::ResetTransfer() {
+    if (m_transferRunning)
+        return;
+    resetTransferState();
+}
+
+void Transfers::DownloadFile(const QString &remoteName, const QString &localPath, bool closeAfter) {
+    const Guard guard(*this);
+    if (!guard)
+        return;
+    QProgressBar *bar = progressPairShowing(m_view).bar;
+    m_state.TransferOffset = 0;
+    m_state.PartLimit = 0;
+    m_Ftp1.DisplayFileMode = ftpBinary;
+    m_Ftp1.DisplayFileFlag = false;
+
+    // A stream left open by the previous call takes the next file behind
+    // what it holds; the local path is then not used.
+    if (!m_state.TransferStream) {
+        auto file = std::make_unique<QFile>(localPath);
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            m_view.MemoFTP->appendPlainText(QStringLiteral("Cannot create file \"%1\". %2")
+                                                .arg(localPath, file->errorString()));
+            resetTransferState();
+            return;
+        }
+        m_state.TransferStream = std::move(file);
+    }
+    m_Ftp1.LocalStream = m_state.TransferStream.get();
+    m_Ftp1.LocalFileName.clear();
+    m_Ftp1.HostFileName = remoteName;
+    m_Ftp1.Size();
+    m_state.TransferSize = quint64(qMax<qint64>(0, m_Ftp1.ReplySize));
+    prepareBar(bar, m_state.TransferSize);
+    QApplication::processEvents();
+    // Again after the events: a listing they started resets the client's
+    // stream and names.
+    m_Ftp1.DisplayFileMode = ftpBinary;
+    m_Ftp1.DisplayFileFlag = false;
+    m_Ftp1.LocalStream = m_state.TransferStream.get();
+    m_Ftp1.LocalFileName.clear();
+    m_Ftp1.HostFileName = remoteName;
+    m_Ftp1.Get();
+    if (closeAfter)
+        resetTransferState();
+}
+
+void Transfers::UploadFile(const QString &localPath, const QString &remoteName, bool append) {
+    const Guard guard(*this);
+    if (!guard)
+        return;
+    uploadWhole(progressPairShowing(m_view).bar, localPath, remoteName, append);
+}
+
+void Transfers::UploadSplitFile(const QString &localPath, const QString &remoteName,
+                                bool noQuestion) {
+    const Guard guard(*this);
+    if (!guard)
+        return;
+    QProgressBar *bar = progressPairShowing(m_view).bar;
+    resetTransferState();
+    QFile source(localPath);
+    if (!openSource(source))
+        return;
+    const qint64 size = source.size();
+    if (!needsSplitting(size)) {
+        source.close();
+        uploadWhole(bar, localPath, remoteName, false);
+        return;
+    }
+    if (!noQuestion) {
+        if (SplittingDlg->ShowModal() != 1)
+            return;
+        if (SplittingDlg->NoSplit->isChecked()) {
+            source.close();
+            uploadWhole(bar, localPath, remoteName, false);
+            return;
+        }
+    }
+
+    m_state.TransferSize = quint64(size);
+    prepareBar(bar, m_state.TransferSize);
+    sendInParts(remoteName, DefaultPartLimit,
+                {m_state.PartLimit, m_state.PartAborted, m_state.TransferOffset},
+                [this, &source](const QString &partName) {
+                    m_state.TransferFile = partName;
+                    QApplication::processEvents();
+                    // Set after the events: a listing they started between two
+                    // parts resets the client's stream and names.
+                    prepareBinaryTransfer(m_Ftp1);
+                    m_Ftp1.LocalFileName.clear();
+                    m_Ftp1.LocalStream = &source;
+                    m_Ftp1.HostFileName = partName;
+                    m_Ftp1.Put();
+                });
+    resetTransferState();
+    source.close();
+    m_state.PartLimit = 0;
+    m_state.TransferOffset = 0;
+}
+
+void Transfers::Ftp1Progress(QObject *, qint64 count, bool &abort) {
+    if (cutPartAt(count, m_state.PartLimit, m_state.PartAborted))
+        abort = true;
+    const ProgressPair pair = progressPairShowing(m_view);
+    const quint64 done = m_state.TransferOffset + quint64(count);
+    const int position = progressBarValue(done, m_state.TransferSize);
+    if (barStepDue(pair.bar->value(), position, pair.bar->maximum()))
+        pair.bar->setValue(position);
+    QString text;
+    if (m_progressLabelUpdates.due(pair.label->text(), m_state.TransferFile, done,
+                                   m_state.TransferSize, text))
+        pair.label->setText(text);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The settings file between the network page's controls and tavrel.ini:
+// read at the first activation, written at exit; and the language switch.
+
+#include <QObject>
+
+#include "MainState.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QWidget;
+class TLsFilelistView28;
+class TMAEditEx;
+class TsiLangDispatcher;
+
+struct SettingsView {
+    QWidget *window; // the main window, whose geometry is stored
+    QRadioButton *CfgV1, *CfgV2, *CfgV3;
+    QCheckBox *CfgHDD, *CfgCF, *CfgUSB;
+    TMAEditEx *CfgName, *CfgPass, *CfgDreamIP, *CfgRouterIP;
+    QComboBox *CfgLocalIP;
+    TLsFilelistView28 *LocalFTP;
+    QComboBox *CfgLang;
+    QLabel *CfgLangLabel;
+    QCheckBox *CfgSaveSize;
+};
+
+class SettingsControls : public QObject {
+    Q_OBJECT
+
+public:
+    SettingsControls(TMainState &state, TsiLangDispatcher &siLangDispatcher1,
+                     const SettingsView &view);
+
+    void ReadSettings();
+    void WriteSettings();
+    void CfgHDDClick(QObject *sender);
+    void CfgLangChange(QObject *sender);
+    void CfgLangLabelDblClick(QObject *sender);
+
+    // Switches the language; a failing switch is ignored, as the start-up and
+    // the language list want it.
+    void switchLanguageQuietly(int language);
+
+private:
+    TMainState &m_state;
+    TsiLangDispatcher &m_siLangDispatcher1;
+    SettingsView m_view;
+    // The file held an older clear-text password; it is rewritten protected.
+    bool m_passwordWasClearText = false;
+};

@@ -1,0 +1,163 @@
+#include "FeatureViews.h"
+
+#include "ui_Unit1.h"
+
+namespace {
+
+void setProgressWidgets(ProgressWidgets &widgets, const Ui::TForm1 &ui) {
+    widgets.PageControlFTP = ui.PageControlFTP;
+    widgets.TabCommander = ui.TabCommander;
+    widgets.FTPInfo = ui.FTPInfo;
+    widgets.FTPProgress = ui.FTPProgress;
+    widgets.RecInfo = ui.RecInfo;
+    widgets.RecProgress = ui.RecProgress;
+}
+
+} // namespace
+
+SettingsView settingsView(QWidget *window, const Ui::TForm1 &ui) {
+    SettingsView view{};
+    view.window = window;
+    view.CfgV1 = ui.CfgV1;
+    view.CfgV2 = ui.CfgV2;
+    view.CfgV3 = ui.CfgV3;
+    view.CfgHDD = ui.CfgHDD;
+    view.CfgCF = ui.CfgCF;
+    view.CfgUSB = ui.CfgUSB;
+    view.CfgName = ui.CfgName;
+    view.CfgPass = ui.CfgPass;
+    view.CfgDreamIP = ui.CfgDreamIP;
+    view.CfgRouterIP = ui.CfgRouterIP;
+    view.CfgLocalIP = ui.CfgLocalIP;
+    view.LocalFTP = ui.LocalFTP;
+    view.CfgLang = ui.CfgLang;
+    view.CfgLangLabel = ui.CfgLangLabel;
+    view.CfgSaveSize = ui.CfgSaveSize;
+    return view;
+}
+
+NavigationView navigationView(QWidget *window, const Ui::TForm1 &ui) {
+    NavigationView view{};
+    view.window = window;
+    view.OutBar1 = ui.OutBar1;
+    view.GroupBar1 = ui.GroupBar1;
+    view.PageControlCfg = ui.PageControlCfg;
+    view.TabCfgLan = ui.TabCfgLan;
+    view.TabCfgScript = ui.TabCfgScript;
+    view.PageControlTools = ui.PageControlTools;
+    view.TabTools1 = ui.TabTools1;
+    view.TabTools2 = ui.TabTools2;
+    view.TabTools3 = ui.TabTools3;
+    view.PageControlTN = ui.PageControlTN;
+    view.TabTN1 = ui.TabTN1;
+    view.TabTN2 = ui.TabTN2;
+    view.PageControlFTP = ui.PageControlFTP;
+    view.TabCommander = ui.TabCommander;
+    view.TabRecordings = ui.TabRecordings;
+    view.TitelTN = ui.TitelTN;
+    view.MemoTN = ui.MemoTN;
+    view.CfgScriptListe2 = ui.CfgScriptListe2;
+    view.TNScriptListe = ui.TNScriptListe;
+    view.MoviePath = ui.MoviePath;
+    view.CfgDreamIP = ui.CfgDreamIP;
+    view.LocalFTP = ui.LocalFTP;
+    view.WebBrowser = ui.WebBrowser;
+    view.CfgProtokoll = ui.CfgProtokoll;
+    view.ToolsMemo = ui.ToolsMemo;
+    view.MemoFTP = ui.MemoFTP;
+    view.CfgUSB = ui.CfgUSB;
+    view.CfgCF = ui.CfgCF;
+    view.CfgHDD = ui.CfgHDD;
+    view.IDF1 = ui.IDF1;
+    view.IDF2 = ui.IDF2;
+    view.IDF3 = ui.IDF3;
+    view.IDF4 = ui.IDF4;
+    view.RunInstDF = ui.RunInstDF;
+    view.TN_USB = ui.TN_USB;
+    view.TN_CF = ui.TN_CF;
+    view.TN_HDD = ui.TN_HDD;
+    view.ListFTP = ui.ListFTP;
+    view.FTPCurDir = ui.FTPCurDir;
+    view.FTPUpload = ui.FTPUpload;
+    view.FTPDownload = ui.FTPDownload;
+    view.TNPanel = ui.TNPanel;
+    view.TNBase = ui.TNBase;
+    view.FTPhostPanel = ui.FTPhostPanel;
+    view.FTPSplitter = ui.FTPSplitter;
+    return view;
+}
+
+TransfersView transfersView(const Ui::TForm1 &ui) {
+    TransfersView view{};
+    setProgressWidgets(view, ui);
+    view.MemoFTP = ui.MemoFTP;
+    view.CfgProtokoll = ui.CfgProtokoll;
+    return view;
+}
+
+ImageInfoView imageInfoView(const Ui::TForm1 &ui) {
+    ImageInfoView view{};
+    view.ImgUSB = ui.ImgUSB;
+    return view;
+}
+
+RemoteListingView remoteListingView(const Ui::TForm1 &ui) {
+    RemoteListingView view{};
+    view.ListFTP = ui.ListFTP;
+    view.DirBackFTP = ui.DirBackFTP;
+    view.ImgFlash = ui.ImgFlash;
+    view.ImgUSB = ui.ImgUSB;
+    return view;
+}
+
+FtpSessionView ftpSessionView(const Ui::TForm1 &ui) {
+    FtpSessionView view{};
+    setProgressWidgets(view, ui);
+    view.CfgProtokoll = ui.CfgProtokoll;
+    view.MemoFTP = ui.MemoFTP;
+    view.FTPCurDir = ui.FTPCurDir;
+    view.ImgFlash = ui.ImgFlash;
+    view.ImgUSB = ui.ImgUSB;
+    return view;
+}
+
+TelnetTerminalView telnetTerminalView(const Ui::TForm1 &ui) {
+    TelnetTerminalView view{};
+    view.Telnet1 = ui.Telnet1;
+    view.RunTN = ui.RunTN;
+    view.CfgProtokoll = ui.CfgProtokoll;
+    view.CfgName = ui.CfgName;
+    view.CfgPass = ui.CfgPass;
+    view.TNCopy = ui.TNCopy;
+    view.TNPaste = ui.TNPaste;
+    view.TN_USB = ui.TN_USB;
+    view.TN_TYP0 = ui.TN_TYP0;
+    view.TN_TYP1 = ui.TN_TYP1;
+    return view;
+}
+
+NetworkPageView networkPageView(const Ui::TForm1 &ui) {
+    NetworkPageView view{};
+    view.CfgV1 = ui.CfgV1;
+    view.CfgV2 = ui.CfgV2;
+    view.CfgV3 = ui.CfgV3;
+    view.CfgK0 = ui.CfgK0;
+    view.CfgK1 = ui.CfgK1;
+    view.CfgK2 = ui.CfgK2;
+    view.CfgK3 = ui.CfgK3;
+    view.CfgK4 = ui.CfgK4;
+    view.CfgImage3 = ui.CfgImage3;
+    view.CfgTitel3 = ui.CfgTitel3;
+    view.CfgDreamIP = ui.CfgDreamIP;
+    view.CfgRouterIP = ui.CfgRouterIP;
+    view.CfgName = ui.CfgName;
+    view.CfgPass = ui.CfgPass;
+    view.CfgSucheDream = ui.CfgSucheDream;
+    view.CfgSucheRouter = ui.CfgSucheRouter;
+    view.CfgReconnect = ui.CfgReconnect;
+    view.CfgLocalIP = ui.CfgLocalIP;
+    view.CfgProtokoll = ui.CfgProtokoll;
+    view.CfgStatus = ui.CfgStatus;
+    view.Telnet1 = ui.Telnet1;
+    return view;
+}

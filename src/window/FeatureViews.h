@@ -1,0 +1,27 @@
+#pragma once
+
+// The controls of the main window's layout that each feature is given.
+
+#include "FtpSession.h"
+#include "ImageInfo.h"
+#include "Navigation.h"
+#include "NetworkPage.h"
+#include "RemoteListing.h"
+#include "SettingsControls.h"
+#include "TelnetTerminal.h"
+#include "Transfers.h"
+
+class QWidget;
+
+namespace Ui {
+class TForm1;
+}
+
+SettingsView settingsView(QWidget *window, const Ui::TForm1 &ui);
+NavigationView navigationView(QWidget *window, const Ui::TForm1 &ui);
+TransfersView transfersView(const Ui::TForm1 &ui);
+ImageInfoView imageInfoView(const Ui::TForm1 &ui);
+RemoteListingView remoteListingView(const Ui::TForm1 &ui);
+FtpSessionView ftpSessionView(const Ui::TForm1 &ui);
+TelnetTerminalView telnetTerminalView(const Ui::TForm1 &ui);
+NetworkPageView networkPageView(const Ui::TForm1 &ui);
