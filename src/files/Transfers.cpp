@@ -76,12 +76,12 @@ bool Transfers::openSource(QFile &file) {
     return false;
 }
 
-void Transfers::uploadWhole(QProgressBar *bar, const QString &localPath, const QString &remoteName,
+bool Transfers::uploadWhole(QProgressBar *bar, const QString &localPath, const QString &remoteName,
                             bool append) {
     resetTransferState();
     QFile source(localPath);
     if (!openSource(source))
-        return;
+        return false;
     m_state.TransferSize = quint64(source.size());
     source.close();
     prepareBar(bar, m_state.TransferSize);
@@ -90,11 +90,9 @@ void Transfers::uploadWhole(QProgressBar *bar, const QString &localPath, const Q
     prepareBinaryTransfer(m_Ftp1);
     m_Ftp1.LocalFileName = localPath;
     m_Ftp1.HostFileName = remoteName;
-    if (append)
-        m_Ftp1.Append();
-    else
-        m_Ftp1.Put();
+    const bool sent = append ? m_Ftp1.Append() : m_Ftp1.Put();
     resetTransferState();
+    return sent;
 }
 
 void Transfers::ResetTransfer() {
@@ -103,10 +101,10 @@ void Transfers::ResetTransfer() {
     resetTransferState();
 }
 
-void Transfers::DownloadFile(const QString &remoteName, const QString &localPath, bool closeAfter) {
+bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath, bool closeAfter) {
     const Guard guard(*this);
     if (!guard)
-        return;
+        return false;
     QProgressBar *bar = progressPairShowing(m_view).bar;
     m_state.TransferOffset = 0;
     m_state.PartLimit = 0;
@@ -121,7 +119,7 @@ void Transfers::DownloadFile(const QString &remoteName, const QString &localPath
             m_view.MemoFTP->appendPlainText(QStringLiteral("Cannot create file \"%1\". %2")
                                                 .arg(localPath, file->errorString()));
             resetTransferState();
-            return;
+            return false;
         }
         m_state.TransferStream = std::move(file);
     }
@@ -139,49 +137,53 @@ void Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     m_Ftp1.LocalStream = m_state.TransferStream.get();
     m_Ftp1.LocalFileName.clear();
     m_Ftp1.HostFileName = remoteName;
-    m_Ftp1.Get();
+    const bool received = m_Ftp1.Get();
     if (closeAfter)
         resetTransferState();
+    return received;
 }
 
-void Transfers::UploadFile(const QString &localPath, const QString &remoteName, bool append) {
+void Transfers::CompleteJoinedDownload() {
+    ResetTransfer();
+}
+
+bool Transfers::UploadFile(const QString &localPath, const QString &remoteName, bool append) {
     const Guard guard(*this);
     if (!guard)
-        return;
-    uploadWhole(progressPairShowing(m_view).bar, localPath, remoteName, append);
+        return false;
+    return uploadWhole(progressPairShowing(m_view).bar, localPath, remoteName, append);
 }
 
-void Transfers::UploadSplitFile(const QString &localPath, const QString &remoteName,
+bool Transfers::UploadSplitFile(const QString &localPath, const QString &remoteName,
                                 bool noQuestion) {
     const Guard guard(*this);
     if (!guard)
-        return;
+        return false;
     QProgressBar *bar = progressPairShowing(m_view).bar;
     resetTransferState();
     QFile source(localPath);
     if (!openSource(source))
-        return;
+        return false;
     const qint64 size = source.size();
     if (!needsSplitting(size)) {
         source.close();
-        uploadWhole(bar, localPath, remoteName, false);
-        return;
+        return uploadWhole(bar, localPath, remoteName, false);
     }
     if (!noQuestion) {
         if (SplittingDlg->ShowModal() != 1)
-            return;
+            return false;
         if (SplittingDlg->NoSplit->isChecked()) {
             source.close();
-            uploadWhole(bar, localPath, remoteName, false);
-            return;
+            return uploadWhole(bar, localPath, remoteName, false);
         }
     }
 
     m_state.TransferSize = quint64(size);
     prepareBar(bar, m_state.TransferSize);
+    bool allSent = true;
     sendInParts(remoteName, DefaultPartLimit,
                 {m_state.PartLimit, m_state.PartAborted, m_state.TransferOffset},
-                [this, &source](const QString &partName) {
+                [this, &source, &allSent](const QString &partName) {
                     m_state.TransferFile = partName;
                     QApplication::processEvents();
                     // Set after the events: a listing they started between two
@@ -190,12 +192,13 @@ void Transfers::UploadSplitFile(const QString &localPath, const QString &remoteN
                     m_Ftp1.LocalFileName.clear();
                     m_Ftp1.LocalStream = &source;
                     m_Ftp1.HostFileName = partName;
-                    m_Ftp1.Put();
+                    allSent = m_Ftp1.Put() && allSent;
                 });
     resetTransferState();
     source.close();
     m_state.PartLimit = 0;
     m_state.TransferOffset = 0;
+    return allSent;
 }
 
 void Transfers::Ftp1Progress(QObject *, qint64 count, bool &abort) {

@@ -28,9 +28,15 @@ public:
     Transfers(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, const TransfersView &view);
 
     void ResetTransfer();
-    void DownloadFile(const QString &remoteName, const QString &localPath, bool closeAfter);
-    void UploadFile(const QString &localPath, const QString &remoteName, bool append);
-    void UploadSplitFile(const QString &localPath, const QString &remoteName, bool noQuestion);
+    // Each routine returns true only when the whole file arrived; callers
+    // that go on with more files or parts (batches, joined downloads, the
+    // recordings entry) stop or report on false.
+    bool DownloadFile(const QString &remoteName, const QString &localPath, bool closeAfter);
+    bool UploadFile(const QString &localPath, const QString &remoteName, bool append);
+    bool UploadSplitFile(const QString &localPath, const QString &remoteName, bool noQuestion);
+    // Ends a joined download (parts fetched without the close flag) whose
+    // every part arrived: the joined file is closed and kept.
+    void CompleteJoinedDownload();
     void Ftp1Progress(QObject *sender, qint64 count, bool &abort);
 
 private:
@@ -38,7 +44,7 @@ private:
 
     void resetTransferState();
     bool openSource(QFile &file);
-    void uploadWhole(QProgressBar *bar, const QString &localPath, const QString &remoteName,
+    bool uploadWhole(QProgressBar *bar, const QString &localPath, const QString &remoteName,
                      bool append);
 
     TMainState &m_state;
