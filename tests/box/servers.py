@@ -9,6 +9,7 @@ once it listens.
 """
 
 import http.server
+import json
 import logging
 import os
 import pathlib
@@ -44,10 +45,58 @@ class Box:
 
 # --- FTP --------------------------------------------------------------------
 
+# Faults a test can switch on while the box runs, by writing this file into the
+# state folder (tests/box/box fault). Read at every command, so a change takes
+# effect with the next one. Keys:
+#   refuse          {"CMD": "550 text"}: these commands get this reply instead
+#   readonly        ["/box/path", ...]: commands that write under these folders
+#                   (STOR, APPE, DELE, RNFR, RNTO, MKD, RMD, SITE) get 550
+#   retr_cut_after  N: a RETR sends at most N bytes, closes the data connection
+#                   and replies 226, as if the file had ended there
+#   stor_cut_after  N: a STOR or APPE takes N bytes, then the server cuts the
+#                   data connection and replies 426
+FAULTS_FILE = "ftp-faults.json"
+WRITE_COMMANDS = ("STOR", "APPE", "DELE", "RNFR", "RNTO", "MKD", "RMD", "SITE")
+
+
+def ftp_faults(box):
+    try:
+        return json.loads((box.statedir / FAULTS_FILE).read_text())
+    except (OSError, ValueError):
+        return {}
+
+
 def serve_ftp(box):
     from pyftpdlib.authorizers import DummyAuthorizer
-    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.handlers import DTPHandler, FTPHandler
     from pyftpdlib.servers import FTPServer
+
+    class CutProducer:
+        """Hands on a file's data up to a limit, then reports its end."""
+
+        def __init__(self, inner, limit):
+            self.inner = inner
+            self.file = inner.file
+            self.left = limit
+
+        def more(self):
+            if self.left <= 0:
+                return b""
+            data = self.inner.more()[:self.left]
+            self.left -= len(data)
+            return data
+
+    class CuttingDTPHandler(DTPHandler):
+        def handle_read(self):
+            super().handle_read()
+            limit = ftp_faults(box).get("stor_cut_after")
+            if limit is not None and self.receive and not self._closed \
+                    and self.tot_bytes_received >= int(limit):
+                self._resp = ("426 Connection closed; transfer aborted.", logging.info)
+                self.close()
+
+        # The base class binds its read event to its own reader.
+        handle_read_event = handle_read
 
     logging.basicConfig(filename=str(box.statedir / "ftp.log"), level=logging.INFO,
                         format="%(message)s")
@@ -68,6 +117,38 @@ def serve_ftp(box):
             super().ftp_TYPE(line)
             self._current_type = "i"
 
+        def pre_process_command(self, line, cmd, arg):
+            faults = ftp_faults(box)
+            reply = faults.get("refuse", {}).get(cmd)
+            if reply:
+                self.respond(reply)
+                return
+            if cmd in WRITE_COMMANDS and self.under_readonly(arg, faults.get("readonly", [])):
+                self.respond("550 Permission denied.")
+                return
+            super().pre_process_command(line, cmd, arg)
+
+        def under_readonly(self, arg, folders):
+            if not folders:
+                return False
+            target = arg or ""
+            if self.fs is not None and target:
+                words = target.split(None, 2)
+                # SITE CHMOD mode path: the path is the last word group.
+                if words and words[0].upper() == "CHMOD" and len(words) == 3:
+                    target = words[2]
+                target = self.fs.ftpnorm(target)
+            return any(target == f or target.startswith(f.rstrip("/") + "/") for f in folders)
+
+        def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+            limit = ftp_faults(box).get("retr_cut_after")
+            # The cut needs the producer: no sendfile for this transfer.
+            self.use_sendfile = limit is None and type(self).use_sendfile
+            if cmd == "RETR" and isproducer and limit is not None:
+                data = CutProducer(data, int(limit))
+            super().push_dtp_data(data, isproducer, file, cmd)
+
+    Handler.dtp_handler = CuttingDTPHandler
     Handler.authorizer = authorizer
     server = FTPServer(("0.0.0.0", 21), Handler)
     box.ready("ftp")
