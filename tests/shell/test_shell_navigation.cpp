@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QWebEngineView>
 
 #include "CppWebBrowser.h"
 #include "DCBorderedPanel.h"
@@ -479,9 +478,9 @@ private Q_SLOTS:
         ui().CfgDreamIP->setText(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()));
 
         openGroup(4);
-        QWebEngineView *view = ui().WebBrowser->view();
-        QVERIFY(view);
-        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Box web interface"), 30000);
+        QVERIFY(ui().WebBrowser->view());
+        QTRY_COMPARE_WITH_TIMEOUT(ui().WebBrowser->title(), QStringLiteral("Box web interface"),
+                                  30000);
         QCOMPARE(server.paths.value(0), QStringLiteral("/"));
 
         const int requests = server.paths.size();
