@@ -1,14 +1,21 @@
 #include "CppWebBrowser.h"
 #include "HttpTestServer.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QWebEngineView>
 
 #include <unistd.h>
 
 namespace {
 
 const int pageTimeout = 30000;
+
+bool webEngineLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngine");
+}
 
 } // namespace
 
@@ -19,6 +26,8 @@ private Q_SLOTS:
     void addressMapping();
     void historyCallsBeforeNavigationDoNothing();
     void sandboxIsDisabledOnlyForRoot();
+    void missingEngine_data();
+    void missingEngine();
     void navigatesAndMovesThroughHistory();
 };
 
@@ -61,6 +70,41 @@ void BrowserTest::sandboxIsDisabledOnlyForRoot() {
     QCOMPARE(disabled, geteuid() == 0);
 }
 
+void BrowserTest::missingEngine_data() {
+    QTest::addColumn<QByteArray>("pluginContent");
+    QTest::addColumn<QString>("reasonPart");
+    QTest::newRow("no plugin file") << QByteArray() << "was not found";
+    QTest::newRow("file is no library") << QByteArray("not a library") << "tavrel_browser_engine";
+}
+
+// Without a loadable plugin the browser says why in its place, and the other
+// calls do nothing.
+void BrowserTest::missingEngine() {
+    QFETCH(QByteArray, pluginContent);
+    QFETCH(QString, reasonPart);
+    QTemporaryDir folder;
+    if (!pluginContent.isEmpty()) {
+        QFile plugin(folder.filePath(QStringLiteral("tavrel_browser_engine.so")));
+        QVERIFY(plugin.open(QIODevice::WriteOnly));
+        plugin.write(pluginContent);
+    }
+    TCppWebBrowser browser;
+    browser.setEngineFolders({folder.path()});
+    browser.Navigate2(QStringLiteral("127.0.0.1:9"));
+    browser.GoBack();
+    browser.GoForward();
+    browser.Refresh();
+    QVERIFY(browser.view() == nullptr);
+    QCOMPARE(browser.url(), QUrl());
+    auto *reason = browser.findChild<QLabel *>(QStringLiteral("BrowserUnavailable"));
+    QVERIFY(reason);
+    QVERIFY2(reason->text().contains(QStringLiteral("web engine could not be loaded")),
+             qPrintable(reason->text()));
+    QVERIFY2(reason->text().contains(reasonPart), qPrintable(reason->text()));
+    browser.Navigate2(QStringLiteral("127.0.0.1:9"));
+    QCOMPARE(browser.findChildren<QLabel *>().size(), 1);
+}
+
 void BrowserTest::navigatesAndMovesThroughHistory() {
     // "/one" and "/two" are tiny titled pages, anything else is not found.
     HttpTestServer server;
@@ -71,18 +115,21 @@ void BrowserTest::navigatesAndMovesThroughHistory() {
     browser.resize(400, 300);
     browser.show();
 
+    // The engine is loaded by the first navigation, not by the widget.
+    QVERIFY(!webEngineLoaded());
     browser.Navigate2(server.address() + "/one");
     QVERIFY(browser.view() != nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page one"), pageTimeout);
-    QCOMPARE(browser.view()->url(), QUrl("http://" + server.address() + "/one"));
+    QVERIFY(webEngineLoaded());
+    QTRY_COMPARE_WITH_TIMEOUT(browser.title(), QString("Page one"), pageTimeout);
+    QCOMPARE(browser.url(), QUrl("http://" + server.address() + "/one"));
 
     browser.Navigate2("http://" + server.address() + "/two");
-    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page two"), pageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.title(), QString("Page two"), pageTimeout);
 
     browser.GoBack();
-    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page one"), pageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.title(), QString("Page one"), pageTimeout);
     browser.GoForward();
-    QTRY_COMPARE_WITH_TIMEOUT(browser.view()->title(), QString("Page two"), pageTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(browser.title(), QString("Page two"), pageTimeout);
 
     const int before = server.pageRequests();
     browser.Refresh();

@@ -14,7 +14,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QWebEngineView>
 
 #include "CppWebBrowser.h"
 #include "DCBorderedPanel.h"
@@ -450,9 +449,9 @@ private Q_SLOTS:
         ui().CfgDreamIP->setText(server.address());
 
         openGroup(4);
-        QWebEngineView *view = ui().WebBrowser->view();
-        QVERIFY(view);
-        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Box web interface"), 30000);
+        QVERIFY(ui().WebBrowser->view());
+        QTRY_COMPARE_WITH_TIMEOUT(ui().WebBrowser->title(), QStringLiteral("Box web interface"),
+                                  30000);
         QCOMPARE(server.paths().value(0), QStringLiteral("/"));
 
         const int requests = server.paths().size();

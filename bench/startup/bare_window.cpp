@@ -1,0 +1,13 @@
+// The reference of the start-up benchmark: the least a Qt Widgets program
+// does to show a window of the main window's size.
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char **argv) {
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    return application.exec();
+}
