@@ -64,10 +64,24 @@ struct LineFields {
     int nameStart = 0;
 };
 
+// "Dec 21 13:07" or "Jan  1  2000": three letters of a month, a day, then a
+// time or a year.
+bool isBoxDate(QStringView date) {
+    if (date.size() != BoxDateWidth)
+        return false;
+    const auto digitOrBlank = [&](int i) { return isDigit(date.at(i)) || date.at(i) == Blank; };
+    const bool time = digitOrBlank(7) && isDigit(date.at(8)) && date.at(9) == QLatin1Char(':') &&
+                      allDigits(date.mid(10, 2));
+    const bool year = date.at(7) == Blank && allDigits(date.mid(8, 4));
+    return allLetters(date.left(3)) && date.at(3) == Blank && digitOrBlank(4) &&
+           isDigit(date.at(5)) && date.at(6) == Blank && (time || year);
+}
+
 // The box's own columns: from position 34 blanks, then the size's digits, one
 // separator, 12 characters of date and time, one separator, the name. A size
 // field that starts one column early (eight digits in a field of eight) still
-// counts whole; the digit run can reach back to column 11.
+// counts whole; the digit run can reach back to column 11. The columns hold
+// when a date of the box's form stands between the separators.
 LineFields boxColumns(const QString &line, bool *fits) {
     int position = SizeColumn;
     while (position < line.size() && line.at(position) == Blank)
@@ -80,19 +94,11 @@ LineFields boxColumns(const QString &line, bool *fits) {
     while (position < line.size() && isDigit(line.at(position)))
         ++position;
     const QStringView digits = QStringView(line).mid(digitsStart, position - digitsStart);
-
-    // The columns hold when a date of the box's form stands between the two
-    // separators after the size.
-    const QStringView date = QStringView(line).mid(position + 1, BoxDateWidth);
-    const auto digitOrBlank = [&](int i) { return isDigit(date.at(i)) || date.at(i) == Blank; };
-    *fits = !digits.isEmpty() && line.size() > position + BoxDateWidth + 1 &&
-            line.at(position) == Blank && line.at(position + BoxDateWidth + 1) == Blank &&
-            allLetters(date.left(3)) && date.at(3) == Blank && digitOrBlank(4) &&
-            isDigit(date.at(5)) && date.at(6) == Blank &&
-            ((digitOrBlank(7) && isDigit(date.at(8)) && date.at(9) == QLatin1Char(':') &&
-              allDigits(date.mid(10, 2))) ||
-             (date.at(7) == Blank && allDigits(date.mid(8, 4))));
-    return {digitValue(digits), position + BoxDateWidth + 2};
+    const int nameStart = position + BoxDateWidth + 2;
+    *fits = !digits.isEmpty() && line.size() >= nameStart && line.at(position) == Blank &&
+            line.at(nameStart - 1) == Blank &&
+            isBoxDate(QStringView(line).mid(position + 1, BoxDateWidth));
+    return {digitValue(digits), nameStart};
 }
 
 // Other servers' layouts are read by fields: the line's blank-separated
