@@ -28,6 +28,23 @@ struct LineCase {
     int permissions;
 };
 
+// Parses every line of the table and compares each field.
+void expectRows(const std::vector<LineCase> &cases) {
+    for (const LineCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const RemoteEntry entry = parseListingLine(c.line);
+        EXPECT_EQ(entry.name, c.name);
+        EXPECT_EQ(entry.kind, c.kind);
+        EXPECT_EQ(entry.size, c.size);
+        EXPECT_EQ(entry.permissions, c.permissions);
+    }
+}
+
+// Text around one stand-in for a byte that was not UTF-8.
+QString withByte(const char *before, char16_t surrogate, const char *after) {
+    return QString::fromUtf8(before) + QChar(surrogate) + QString::fromUtf8(after);
+}
+
 } // namespace
 
 TEST(RemoteEntryTest, ParsesListingLines) {
@@ -65,22 +82,118 @@ TEST(RemoteEntryTest, ParsesListingLines) {
          QStringLiteral("drwxr-xr-x    2 0        0            4096 Jan 01  2020 etc"), "etc",
          RemoteKind::Folder, 4096, 755},
     };
-    for (const LineCase &c : cases) {
-        SCOPED_TRACE(c.label);
-        const RemoteEntry entry = parseListingLine(c.line);
-        EXPECT_EQ(entry.name, c.name);
-        EXPECT_EQ(entry.kind, c.kind);
-        EXPECT_EQ(entry.size, c.size);
-        EXPECT_EQ(entry.permissions, c.permissions);
-    }
+    expectRows(cases);
 }
 
-TEST(RemoteEntryTest, LongOwnerNameAtTheSizeColumnGivesSizeZero) {
-    const QString line =
-        QStringLiteral("-rw-r--r--    1 someverylongownername root 123 Dec 21 13:07 x");
-    const RemoteEntry entry = parseListingLine(line);
-    EXPECT_EQ(entry.size, 0);
-    EXPECT_EQ(entry.name, line.mid(34 + 14));
+// Lines as other FTP servers and ls write them, each with the name and size of
+// the file itself.
+TEST(RemoteEntryTest, ReadsOtherServersLayoutsByFields) {
+    const RemoteKind File = RemoteKind::File;
+    const RemoteKind Folder = RemoteKind::Folder;
+    expectRows({
+        // GNU ls -l: columns only as wide as the folder needs.
+        {"GNU ls", "-rw-r--r-- 1 alice staff 1234 Jun  7 21:22 notes.txt", "notes.txt", File, 1234,
+         644},
+        {"GNU ls, old file", "drwxr-xr-x 2 alice staff 4096 Jun  7  2005 old", "old", Folder, 4096,
+         755},
+        {"GNU ls long-iso", "-rw-r--r-- 1 alice staff 1234 2005-06-07 21:22 notes.txt", "notes.txt",
+         File, 1234, 644},
+        {"GNU ls full-iso",
+         "-rw-r--r-- 1 alice staff 1234 2005-06-07 21:22:33.123456789 +0200 notes.txt", "notes.txt",
+         File, 1234, 644},
+        {"GNU ls iso, recent", "-rw-r--r-- 1 alice staff 1234 06-07 21:22 notes.txt", "notes.txt",
+         File, 1234, 644},
+        {"GNU ls iso, old: the date padded by a blank",
+         "-rw-r--r-- 1 alice staff 1234 2005-06-07  notes.txt", "notes.txt", File, 1234, 644},
+        {"ls, numeric date", "-rw-r--r-- 1 alice staff 1234 07.06.2005 21:22 notes.txt",
+         "notes.txt", File, 1234, 644},
+        {"ls, US numeric date", "-rw-r--r-- 1 alice staff 1234 06/07/2005 21:22 notes.txt",
+         "notes.txt", File, 1234, 644},
+        {"GNU ls -ln", "-rw-r--r-- 1 1000 1000 1234 Jun  7 21:22 notes.txt", "notes.txt", File,
+         1234, 644},
+        {"GNU ls -ln, size like a year", "-rw-r--r-- 1 1000 1000 2019 Jun  7 21:22 n", "n", File,
+         2019, 644},
+        {"GNU ls -o, no group", "-rw-r--r-- 1 alice 1234 Jun  7 21:22 notes.txt", "notes.txt", File,
+         1234, 644},
+        {"GNU ls, device", "crw-rw-rw- 1 root root 1, 3 Jun  7 21:22 null", "null", File, 0, 666},
+        {"GNU ls, device aligned", "brw-rw----  1 root disk   8,   0 Jun  7 21:22 sda", "sda", File,
+         0, 660},
+        {"GNU ls, ACL", "-rw-r--r--+ 1 alice staff 1234 Jun  7 21:22 acl.txt", "acl.txt", File,
+         1234, 644},
+        {"GNU ls, SELinux context", "drwxr-xr-x. 2 root root 4096 Jun  7 21:22 selinux", "selinux",
+         Folder, 4096, 755},
+        {"macOS ls, extended attributes", "-rw-r--r--@ 1 alice staff 1234 Jun  7 21:22 mac.txt",
+         "mac.txt", File, 1234, 644},
+        {"GNU ls de_DE", "-rw-r--r-- 1 alice staff 1234 26. Jul 20:10 notiz.txt", "notiz.txt", File,
+         1234, 644},
+        {"GNU ls de_DE, old", "-rw-r--r-- 1 alice staff 1234  7. Mär  2005 alt", "alt", File, 1234,
+         644},
+        {"German, full month", "-rw-r--r-- 1 alice staff 1234 26. Juli, 20:10 notiz.txt",
+         "notiz.txt", File, 1234, 644},
+        {"GNU ls nl_NL", "-rw-r--r-- 1 alice staff 1234 26 jul 20:10 notitie.txt", "notitie.txt",
+         File, 1234, 644},
+        {"GNU ls nl_NL, old", "-rw-r--r-- 1 alice staff 1234 26 mrt  2005 oud", "oud", File, 1234,
+         644},
+        {"GNU ls fr_FR", "-rw-r--r-- 1 alice staff 1234 26 juil. 20:10 note.txt", "note.txt", File,
+         1234, 644},
+        {"GNU ls fr_FR, padded month", "-rw-r--r-- 1 alice staff 1234  7 mai    2005 vieux",
+         "vieux", File, 1234, 644},
+        {"GNU ls ja_JP", "-rw-r--r-- 1 alice staff 1234  7月 26 20:10 memo.txt", "memo.txt", File,
+         1234, 644},
+        // BusyBox ls -l.
+        {"BusyBox ls", "-rw-r--r--    1 root     root          1234 Jun  7 21:22 notes.txt",
+         "notes.txt", File, 1234, 644},
+        {"BusyBox ls, device", "crw-rw-rw-    1 root     root        1,   3 Jun  7 21:22 null",
+         "null", File, 0, 666},
+        {"BusyBox ls -e, full date",
+         "-rw-r--r--    1 root     root          1234 Sun Jun  7 21:22:00 2005 notes.txt",
+         "notes.txt", File, 1234, 644},
+        // FTP servers.
+        {"vsftpd", "-rw-r--r--    1 1000     1000         1234 Jun 07 21:22 notes.txt", "notes.txt",
+         File, 1234, 644},
+        {"vsftpd, long owner name",
+         "-rw-r--r--    1 averyverylongname users        1234 Jun 07  2005 notes.txt", "notes.txt",
+         File, 1234, 644},
+        {"ProFTPD", "-rw-r--r--   1 ftp      ftp          1234 Jun  7 21:22 notes.txt", "notes.txt",
+         File, 1234, 644},
+        {"ProFTPD, long group name",
+         "-rw-r--r--   1 alice    developers-all 1234 Jun  7 21:22 notes.txt", "notes.txt", File,
+         1234, 644},
+        {"Pure-FTPd", "-rw-r--r--    1 1000       1000             1234 Jun  7 21:22 notes.txt",
+         "notes.txt", File, 1234, 644},
+        {"Pure-FTPd, group name filling its column",
+         "-rw-r--r--    1 alice      developers       1234 Jun  7 21:22 notes.txt", "notes.txt",
+         File, 1234, 644},
+        {"pyftpdlib", "-rw-r--r--   1 alice    staff        1234 Jun 07  2005 notes.txt",
+         "notes.txt", File, 1234, 644},
+        {"long owner name, box columns otherwise",
+         "-rw-r--r--    1 someverylongownername root 123 Dec 21 13:07 x", "x", File, 123, 644},
+        {"compact, year", "-rw-r--r-- 1 ftp ftp 1234 Jun 07 2005 notes.txt", "notes.txt", File,
+         1234, 644},
+        {"year and time together", "-rw-r--r-- 1 ftp ftp 1234 Jun 07 2005 21:22 notes.txt",
+         "notes.txt", File, 1234, 644},
+        // Names.
+        {"blanks in a name", "-rw-r--r-- 1 alice staff 5 2005-06-07 21:22   lead  inner trail  ",
+         "  lead  inner trail  ", File, 5, 644},
+        {"folder named like a year", "drwxr-xr-x 2 alice staff 4096 Jun  7 21:22 2005", "2005",
+         Folder, 4096, 755},
+        {"file named like a time", "-rw-r--r-- 1 alice staff 1234 Jun  7  2005 21:22", "21:22",
+         File, 1234, 644},
+        {"file named like a time, iso", "-rw-r--r-- 1 alice staff 1234 2005-06-07  21:22", "21:22",
+         File, 1234, 644},
+        {"name starting with a year", "-rw-r--r-- 1 alice staff 9 Jun  7 21:22 2005 report",
+         "2005 report", File, 9, 644},
+        {"link, iso date", "lrwxrwxrwx 1 root root 10 2005-06-07 21:22 media -> /mnt/media",
+         "media", RemoteKind::Link, 10, 777},
+        {"owner and group that read as a date", "-rw-r--r-- 1 jan 20 2019 Jul 26 20:10 x", "x",
+         File, 2019, 644},
+        {"byte that was not UTF-8",
+         withByte("-rw-r--r-- 1 alice staff 5 2005-06-07 21:22 caf", 0xDCE9, ".ts"),
+         withByte("caf", 0xDCE9, ".ts"), File, 5, 644},
+        {"byte that was not UTF-8, box columns",
+         withByte("-rw-r--r--    1 root     root            5 Dec 21 13:07 caf", 0xDCE9, ".ts"),
+         withByte("caf", 0xDCE9, ".ts"), File, 5, 644},
+    });
 }
 
 TEST(RemoteEntryTest, ReadsOnlyTheFirst511Characters) {

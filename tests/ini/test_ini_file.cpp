@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <random>
 
 #include "IniFile.h"
+#include "IniMeaning.h"
 
 namespace {
 
@@ -205,6 +207,88 @@ TEST_F(IniFileTest, FailedWriteRaisesErrorNamingTheFile) {
             EXPECT_NE(std::string(error.what()).find(target.toStdString()), std::string::npos)
                 << error.what();
         }
+    }
+}
+
+// One byte-order mark at the start says the file is UTF-8: it is no part of the
+// first line, and a rewrite keeps it. Any other one is text.
+TEST_F(IniFileTest, OneLeadingByteOrderMarkIsTheEncodingsAndKeptOnRewrite) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    struct BomCase {
+        const char *name;
+        QByteArray before;
+        bool readsSection;
+        QByteArray after;
+    };
+    const BomCase cases[] = {
+        {"one mark", bom + "[A]\r\nk=1\r\n", true, bom + "[A]\r\nk=1\r\nw=2\r\n"},
+        {"two marks: the second is text", bom + bom + "[A]\r\nk=1\r\n", false,
+         bom + bom + "[A]\r\nk=1\r\n[A]\r\nw=2\r\n"},
+        {"mark, then Latin-1", bom + "[A]\r\nk=\xE4\r\n", true,
+         bom + "[A]\r\nk=\xC3\xA4\r\nw=2\r\n"},
+        {"mark only", bom, false, bom + "[A]\r\nw=2\r\n"},
+        {"mark, then CR LF", bom + "\r\n[A]\nk=1\n", true, bom + "\r\n[A]\r\nk=1\r\nw=2\r\n"},
+        {"mark in the middle", "[B]\nx=1\n" + bom + "[A]\nk=1\n", false,
+         "[B]\nx=1\n" + bom + "[A]\nk=1\n[A]\nw=2\n"},
+    };
+    for (const BomCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.before);
+        TIniFile ini(path);
+        EXPECT_EQ(ini.SectionExists(QStringLiteral("A")), c.readsSection);
+        ini.WriteString(QStringLiteral("A"), "w", "2");
+        EXPECT_EQ(readRaw().toStdString(), c.after.toStdString());
+    }
+}
+
+// For any file content, a write changes only its own key: every other
+// section and key reads as before.
+TEST_F(IniFileTest, AWriteChangesOnlyItsOwnKey) {
+    const QByteArray bom("\xEF\xBB\xBF");
+    std::vector<QByteArray> contents = {bom + bom + "[S]\r\nk=1\r\n",
+                                        bom + "\r\n[S]\r\nk=1\r\n",
+                                        bom,
+                                        bom + bom,
+                                        "[S]\nk=1\n" + bom + "[A]\nx=2\n",
+                                        bom + "[S]\nk=\xE4\n",
+                                        "k=0\n[S]\nk=1\n[s]\nx=2\n",
+                                        "[S]\rk=1\r[A]\nx=2",
+                                        QByteArray("[S]\nk=1\0x\n[A]\n", 13)};
+    const std::vector<QByteArray> pieces = {
+        "[",    "]",   "=",   ";", " ",    "\t",       "\r",       "\n",
+        "\r\n", "A",   "a",   "k", "K",    "S",        "x",        "1",
+        "#",    "[S]", "[A]", bom, "\xFF", "\xC3\xA4", "\xC2\xA0", QByteArray(1, '\0')};
+    std::mt19937 random(20240607);
+    const auto pick = [&random](size_t count) {
+        return size_t(std::uniform_int_distribution<size_t>(0, count - 1)(random));
+    };
+    while (contents.size() < 400) {
+        QByteArray content;
+        for (size_t length = pick(40); length > 0; --length)
+            content += pieces[pick(pieces.size())];
+        contents.push_back(content);
+    }
+
+    const QStringList sectionNames = {"S", "s", " A ", "New"};
+    const QStringList keyNames = {"k", "K", " x", "new", "a]"};
+    const QStringList values = {"v", "", "  padded ", "two\nlines", QStringLiteral("ä"), "=x"};
+    for (const QByteArray &content : contents) {
+        writeRaw(content);
+        TIniFile ini(path);
+        // Names the file holds already, and new ones.
+        const QStringList sections = ini.ReadSections() + sectionNames;
+        const QString section = sections[int(pick(sections.size()))];
+        const QStringList keys = ini.ReadSection(section) + keyNames;
+        const QString key = keys[int(pick(keys.size()))];
+        const QString value = values[int(pick(values.size()))];
+
+        const IniMeaning expected = writeAndExpect(ini, section, key, value);
+        const IniMeaning after = readIniMeaning(ini);
+        ASSERT_EQ(after.sections.join('|').toStdString(), expected.sections.join('|').toStdString())
+            << content.toHex().toStdString();
+        ASSERT_EQ(after.values, expected.values)
+            << content.toHex().toStdString() << ", writing " << section.toStdString() << "/"
+            << key.toStdString();
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-// One line of the box's Unix long-format listing, read at fixed columns, and
-// the order of the remote list.
+// One line of a Unix long-format listing, and the order of the remote list.
 
 #include <QString>
 #include <Qt>
@@ -21,8 +20,11 @@ struct RemoteEntry {
 // of column 0: below File means folder or link.
 constexpr int RemoteKindRole = Qt::UserRole;
 
-// Only the first 511 characters of a line are read; a line too short for a
-// column leaves that field empty or zero.
+// Read at the box's fixed columns; a line that does not fit them (another
+// server's layout: other date forms, names that push the size out of its
+// column, device nodes) is read by its words. Only the first 511 characters
+// of a line are read; a line too short for a column leaves that field empty
+// or zero.
 RemoteEntry parseListingLine(const QString &line);
 
 // Folders, links, files; each group by name, only A to Z folded together.

@@ -9,14 +9,22 @@ namespace {
 const QString crLf = QStringLiteral("\r\n");
 const QString lf = QStringLiteral("\n");
 
-// The file's lines and the line end it uses; a new file gets CR LF.
+const QByteArray utf8Bom("\xEF\xBB\xBF");
+
+// The file's lines, the line end it uses (a new file gets CR LF) and whether
+// it starts with a byte-order mark. One mark at the start says the file is
+// UTF-8 and is no part of the first line; a rewrite keeps it, so that a
+// further mark after it stays text, as it was read.
 struct IniText {
     QStringList lines;
     QString lineEnd = crLf;
+    bool byteOrderMark = false;
 };
 
 QString decode(const QByteArray &bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Every mark left is text: the leading one was taken off before.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
@@ -35,7 +43,11 @@ IniText load(const QString &fileName, bool forRewrite = false) {
                 QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
         return ini;
     }
-    const QString text = decode(file.readAll());
+    QByteArray bytes = file.readAll();
+    ini.byteOrderMark = bytes.startsWith(utf8Bom);
+    if (ini.byteOrderMark)
+        bytes.remove(0, utf8Bom.size());
+    const QString text = decode(bytes);
     if (!text.isEmpty() && !text.contains(crLf))
         ini.lineEnd = lf;
     ini.lines = text.split(QLatin1Char('\n'));
@@ -61,7 +73,7 @@ void save(const QString &fileName, const IniText &ini) {
     QString text;
     for (const QString &line : ini.lines)
         text += line + ini.lineEnd;
-    file.write(text.toUtf8());
+    file.write((ini.byteOrderMark ? utf8Bom : QByteArray()) + text.toUtf8());
     if (!file.commit())
         throw EIniFileError(
             QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));

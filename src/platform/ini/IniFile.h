@@ -17,6 +17,8 @@ public:
 // the end of its section and a new section to the end of the file. A missing
 // file reads as empty; the first write creates it, readable and writable by
 // its owner only.
+// The text is UTF-8 (older Latin-1 files still read); a byte-order mark at
+// the start is kept by every rewrite.
 // Every rewrite is atomic: a temporary file in the same folder, then a rename.
 class TIniFile {
 public:
