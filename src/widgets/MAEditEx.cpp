@@ -1,11 +1,16 @@
 #include "MAEditEx.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHideEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QProxyStyle>
 #include <QTimer>
 
@@ -87,12 +92,31 @@ bool isFocusMoveKey(int key) {
     return key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The clipboard shortcuts that reach a field as control characters.
-bool isClipboardControlKey(const QKeyEvent *event) {
-    if (!(event->modifiers() & Qt::ControlModifier))
-        return false;
+// A key that types a control character: Ctrl with a letter or one of
+// "@[\\]^_", or a key whose text is one (Enter, Escape). Delete is a key of
+// its own, not a character.
+bool typesControlCharacter(const QKeyEvent *event) {
+    const QString text = event->text();
+    if (text.size() == 1 && (text.at(0) < QChar(' ') || text.at(0) == QChar(0x7f)))
+        return event->key() != Qt::Key_Delete;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
     const int key = event->key();
-    return key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X;
+    return (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) &&
+           key >= Qt::Key_At && key <= Qt::Key_Underscore;
+}
+
+// Keys the field itself has no use for: they go on to the window, whose
+// default and cancel buttons answer them.
+bool isWindowKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The standard menu's Paste calls QLineEdit::paste, which would take the
+// clipboard unfiltered. Depending on the Qt version it is connected as a
+// function or by name.
+bool disconnectStandardPaste(QAction *action, QLineEdit *edit) {
+    return QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) ||
+           QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste()));
 }
 
 } // namespace
@@ -186,8 +210,18 @@ void TMAEditEx::keyPressEvent(QKeyEvent *event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (isClipboardControlKey(event)) {
+    if (event->matches(QKeySequence::Paste)) {
         event->accept();
+        insertFiltered(QApplication::clipboard()->text());
+        return;
+    }
+    // Control characters are discarded; the field inserts nothing for the
+    // window's own keys either, so those go on as usual.
+    if (typesControlCharacter(event)) {
+        if (isWindowKey(event->key()))
+            QLineEdit::keyPressEvent(event);
+        else
+            event->accept();
         return;
     }
     const QString typed = event->text();
@@ -234,6 +268,51 @@ void TMAEditEx::inputMethodEvent(QInputMethodEvent *event) {
     QInputMethodEvent filtered;
     filtered.setCommitString(passed, event->replacementStart(), event->replacementLength());
     QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
+}
+
+void TMAEditEx::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    if (isFiltered()) {
+        for (QAction *action : menu->actions()) {
+            if (disconnectStandardPaste(action, this))
+                connect(action, &QAction::triggered, this,
+                        [this] { insertFiltered(QApplication::clipboard()->text()); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// A drop in a filtered field is inserted where it lands, filtered, and is
+// taken as a copy, so that nothing is removed from where it came from.
+void TMAEditEx::dropEvent(QDropEvent *event) {
+    if (!isFiltered() || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // Ends the drag's caret display as the inherited drop would.
+    QDragLeaveEvent leave;
+    QLineEdit::dragLeaveEvent(&leave);
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    insertFiltered(event->mimeData()->text());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// The middle button pastes the X11 selection.
+void TMAEditEx::mouseReleaseEvent(QMouseEvent *event) {
+    QClipboard *clipboard = QApplication::clipboard();
+    if (!isFiltered() || event->button() != Qt::MiddleButton || !clipboard->supportsSelection() ||
+        isReadOnly()) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    insertFiltered(clipboard->text(QClipboard::Selection));
     event->accept();
 }
 
@@ -286,6 +365,15 @@ bool TMAEditEx::filterCharacter(QChar &ch) {
     if (ch == ',')
         return !currentText().contains(',');
     return ch >= '0' && ch <= '9';
+}
+
+void TMAEditEx::insertFiltered(const QString &text) {
+    if (isReadOnly())
+        return;
+    for (QChar ch : text) {
+        if (filterCharacter(ch))
+            insert(QString(ch));
+    }
 }
 
 void TMAEditEx::postFocusMove(bool next) {

@@ -66,6 +66,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -73,6 +76,9 @@ protected:
 private:
     bool isFiltered() const;
     bool filterCharacter(QChar &ch);
+    // Inserts the characters of a paste or a drop one by one, each through
+    // the filter of typed characters.
+    void insertFiltered(const QString &text);
     void postFocusMove(bool next);
     void moveFocus(bool next);
     void enterField();
