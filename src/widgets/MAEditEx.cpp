@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProxyStyle>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -24,7 +23,6 @@ const QString TMAEditEx::CurrencyMask = QStringLiteral("00000009,99; ");
 namespace {
 
 constexpr int currencyIntegerWidth = 8;
-constexpr int unlimitedLength = 32767;
 
 // Shows '*' for every password character whatever the platform style uses.
 class StarPasswordStyle : public QProxyStyle {
@@ -121,7 +119,9 @@ bool disconnectStandardPaste(QAction *action, QLineEdit *edit) {
 
 } // namespace
 
-TMAEditEx::TMAEditEx(QWidget *parent) : QLineEdit(parent) {}
+TMAEditEx::TMAEditEx(QWidget *parent)
+    : QLineEdit(parent), m_entry(
+                             this, [this] { enterField(); }, [this] { leaveField(); }) {}
 
 void TMAEditEx::SetEditType(TEditExType type) {
     if (type == m_editType)
@@ -196,14 +196,14 @@ void TMAEditEx::keyPressEvent(QKeyEvent *event) {
         event->accept();
         if (m_editType == etCurrency)
             TrimFloat(false);
-        postFocusMove(true);
+        postFocusMove(this, true);
         return;
     }
     if (m_autoUp && event->key() == Qt::Key_Up) {
         event->accept();
         if (m_editType == etCurrency)
             TrimFloat(false);
-        postFocusMove(false);
+        postFocusMove(this, false);
         return;
     }
     if (!isFiltered() || event->key() == Qt::Key_Backspace) {
@@ -243,10 +243,7 @@ void TMAEditEx::keyPressEvent(QKeyEvent *event) {
 }
 
 void TMAEditEx::keyReleaseEvent(QKeyEvent *event) {
-    // Without a length limit every release would count as "full".
-    if (m_autoTab && maxLength() < unlimitedLength && selectionStartOrCursor() >= maxLength()) {
-        QCoreApplication::postEvent(
-            this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, QApplication::keyboardModifiers()));
+    if (m_autoTab && postTabWhenFull(this)) {
         event->accept();
         return;
     }
@@ -318,30 +315,16 @@ void TMAEditEx::mouseReleaseEvent(QMouseEvent *event) {
 
 void TMAEditEx::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
-    // A closing popup or the window becoming active again is no new entry.
-    if (event->reason() == Qt::PopupFocusReason || m_entered)
-        return;
-    enterField();
-    // The click that gave the focus positions the caret after this event.
-    if (event->reason() == Qt::MouseFocusReason)
-        QTimer::singleShot(0, this, [this] {
-            if (hasFocus())
-                enterField();
-        });
+    m_entry.focusIn(event);
 }
 
 void TMAEditEx::focusOutEvent(QFocusEvent *event) {
-    if (event->reason() == Qt::ActiveWindowFocusReason)
-        leaveWhenFocusReturnsElsewhere();
-    else if (event->reason() != Qt::PopupFocusReason)
-        leaveField();
+    m_entry.focusOut(event);
     QLineEdit::focusOutEvent(event);
 }
 
 void TMAEditEx::hideEvent(QHideEvent *event) {
-    // Closing the window ends the entry; minimising it does not.
-    if (m_entered && !event->spontaneous())
-        leaveField();
+    m_entry.hidden(event);
     QLineEdit::hideEvent(event);
 }
 
@@ -376,53 +359,13 @@ void TMAEditEx::insertFiltered(const QString &text) {
     }
 }
 
-void TMAEditEx::postFocusMove(bool next) {
-    QTimer::singleShot(0, this, [this, next] { moveFocus(next); });
-}
-
-// Moves from the window's focused control to the next or previous one in
-// its tab order that takes the focus by Tab.
-void TMAEditEx::moveFocus(bool next) {
-    QWidget *top = window();
-    QWidget *from = top->focusWidget() ? top->focusWidget() : this;
-    for (QWidget *w = from;;) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == from)
-            return;
-        const bool tabStop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-        if (tabStop && !w->focusProxy() && w->isVisibleTo(top) && w->isEnabled() &&
-            top->isAncestorOf(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
-}
-
 void TMAEditEx::enterField() {
-    m_entered = true;
     setSelection(0, 1);
     if (m_editType == etCurrency)
         TrimFloat(false);
 }
 
-// Another window took the focus: the field stays entered unless the focus
-// comes back to its window on another control.
-void TMAEditEx::leaveWhenFocusReturnsElsewhere() {
-    if (m_returnWatch)
-        return;
-    m_returnWatch =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (!now || now->window() != window())
-                return;
-            if (now != this && m_entered)
-                leaveField();
-            disconnect(m_returnWatch);
-        });
-}
-
 void TMAEditEx::leaveField() {
-    m_entered = false;
-    disconnect(m_returnWatch);
     if (m_editType == etCurrency) {
         TrimFloat(true);
         setCursorPosition(0);

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "FieldFocus.h"
+
 // Single-line edit field of every form: a typed field (text, integer,
 // decimal, currency, password) with a key filter, keyboard focus moves
 // (Down/Enter: next control, Up: previous) and first-character selection
@@ -79,11 +81,8 @@ private:
     // Inserts the characters of a paste or a drop one by one, each through
     // the filter of typed characters.
     void insertFiltered(const QString &text);
-    void postFocusMove(bool next);
-    void moveFocus(bool next);
     void enterField();
     void leaveField();
-    void leaveWhenFocusReturnsElsewhere();
     void showValue();
     void writeText(const QString &text);
     bool takeValuesFromText();
@@ -100,6 +99,5 @@ private:
     TAlignment m_alignment = taLeftJustify;
     TEditExType m_editType = etString;
     QStyle *m_starStyle = nullptr;
-    bool m_entered = false;
-    QMetaObject::Connection m_returnWatch;
+    FieldEntry m_entry;
 };
