@@ -264,12 +264,13 @@ private Q_SLOTS:
         };
         QVERIFY(!blinkInk().isEmpty());
         QVERIFY(timer->isActive());
+        // Every other phase hides the blinking text, and only that.
         QSignalSpy phases(timer, &QTimer::timeout);
         QVERIFY(phases.wait(2000));
-        QCOMPARE(blinkInk(), QRect());
+        QCOMPARE(blinkInk().isEmpty(), phases.size() % 2 == 1);
         QVERIFY(!inkOfRow(term.viewport()->grab().toImage(), 2, Black).isEmpty());
         QVERIFY(phases.wait(2000));
-        QVERIFY(!blinkInk().isEmpty());
+        QCOMPARE(blinkInk().isEmpty(), phases.size() % 2 == 1);
 
         QVERIFY(peer.show("\x1b[2J"));
         term.viewport()->grab();
