@@ -271,7 +271,8 @@ TEST(Terminal, SplitSequencesAcrossWrites) {
 TEST(Terminal, RandomInputLeavesAValidScreen) {
     std::mt19937 random(12345);
     const std::string alphabet =
-        "\x1b[];?0123456789;:HJKLMPX@mrhlsu78DEMc()0B#\r\n\t\b\x0e\x0f\x18\x7f\x9b\xc3\xe2 ab";
+        "\x1b[];?0123456789;:HJKLMPX@mrhlsu78DEMc()0B#\r\n\t\b\x0e\x0f\x18\x7f\x9b\xc3\xe2 ab"
+        "STae=>x";
     for (int round = 0; round < 200; ++round) {
         Terminal term(5 + round % 5, 7 + round % 11, round % 3 * 5);
         std::string input;
@@ -281,7 +282,7 @@ TEST(Terminal, RandomInputLeavesAValidScreen) {
         ASSERT_GE(term.cursorRow(), 0);
         ASSERT_LT(term.cursorRow(), term.rows());
         ASSERT_GE(term.cursorCol(), 0);
-        ASSERT_LT(term.cursorCol(), term.cols());
+        ASSERT_LT(term.cursorCol(), term.lineWidth(term.cursorRow()));
         for (int r = 0; r < term.rows(); ++r)
             for (int c = 0; c < term.cols(); ++c)
                 ASSERT_LE(term.screen().row(r)[c].ch, char32_t(0x10ffff));
@@ -346,6 +347,15 @@ TEST_F(Vt100Screen, DoubleWidthLinesOfferHalfTheColumns) {
     term.write("\x1b[8;1H\x1b#6" + std::string(39, 'c') + "\u4e2d");
     EXPECT_EQ(term.rowText(7), std::string(39, 'c'));
     EXPECT_EQ(term.rowText(8), "\u4e2d");
+}
+
+// Coming back from the other screen onto a double-width line, the cursor
+// stands at most at that line's last column.
+TEST_F(Vt100Screen, ScreenSwitchKeepsTheCursorOnTheLine) {
+    term.write("\x1b#6\x1b[?47h\x1b[1;70H\x1b[?47lXYZ");
+    EXPECT_EQ(term.rowText(0), std::string(39, ' ') + "X");
+    EXPECT_EQ(term.rowText(1), "YZ");
+    EXPECT_EQ(term.cursorCol(), 2);
 }
 
 TEST_F(Vt100Screen, LineSizeChangesKeepTheLeftHalf) {

@@ -447,6 +447,7 @@ void Terminal::switchScreen(bool alternate) {
     m_screen = target;
     if (alternate)
         m_screen->clear(blank());
+    clampColumn();
 }
 
 void Terminal::escDispatch(char intermediate, char final) {
