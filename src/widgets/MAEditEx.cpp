@@ -1,13 +1,17 @@
 #include "MAEditEx.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHideEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QProxyStyle>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -19,7 +23,6 @@ const QString TMAEditEx::CurrencyMask = QStringLiteral("00000009,99; ");
 namespace {
 
 constexpr int currencyIntegerWidth = 8;
-constexpr int unlimitedLength = 32767;
 
 // Shows '*' for every password character whatever the platform style uses.
 class StarPasswordStyle : public QProxyStyle {
@@ -87,17 +90,38 @@ bool isFocusMoveKey(int key) {
     return key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The clipboard shortcuts that reach a field as control characters.
-bool isClipboardControlKey(const QKeyEvent *event) {
-    if (!(event->modifiers() & Qt::ControlModifier))
-        return false;
+// A key that types a control character: Ctrl with a letter or one of
+// "@[\\]^_", or a key whose text is one (Enter, Escape). Delete is a key of
+// its own, not a character.
+bool typesControlCharacter(const QKeyEvent *event) {
+    const QString text = event->text();
+    if (text.size() == 1 && (text.at(0) < QChar(' ') || text.at(0) == QChar(0x7f)))
+        return event->key() != Qt::Key_Delete;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
     const int key = event->key();
-    return key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X;
+    return (modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) &&
+           key >= Qt::Key_At && key <= Qt::Key_Underscore;
+}
+
+// Keys the field itself has no use for: they go on to the window, whose
+// default and cancel buttons answer them.
+bool isWindowKey(int key) {
+    return key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The standard menu's Paste calls QLineEdit::paste, which would take the
+// clipboard unfiltered. Depending on the Qt version it is connected as a
+// function or by name.
+bool disconnectStandardPaste(QAction *action, QLineEdit *edit) {
+    return QObject::disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) ||
+           QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste()));
 }
 
 } // namespace
 
-TMAEditEx::TMAEditEx(QWidget *parent) : QLineEdit(parent) {}
+TMAEditEx::TMAEditEx(QWidget *parent)
+    : QLineEdit(parent), m_entry(
+                             this, [this] { enterField(); }, [this] { leaveField(); }) {}
 
 void TMAEditEx::SetEditType(TEditExType type) {
     if (type == m_editType)
@@ -172,22 +196,32 @@ void TMAEditEx::keyPressEvent(QKeyEvent *event) {
         event->accept();
         if (m_editType == etCurrency)
             TrimFloat(false);
-        postFocusMove(true);
+        postFocusMove(this, true);
         return;
     }
     if (m_autoUp && event->key() == Qt::Key_Up) {
         event->accept();
         if (m_editType == etCurrency)
             TrimFloat(false);
-        postFocusMove(false);
+        postFocusMove(this, false);
         return;
     }
     if (!isFiltered() || event->key() == Qt::Key_Backspace) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (isClipboardControlKey(event)) {
+    if (event->matches(QKeySequence::Paste)) {
         event->accept();
+        insertFiltered(QApplication::clipboard()->text());
+        return;
+    }
+    // Control characters are discarded; the field inserts nothing for the
+    // window's own keys either, so those go on as usual.
+    if (typesControlCharacter(event)) {
+        if (isWindowKey(event->key()))
+            QLineEdit::keyPressEvent(event);
+        else
+            event->accept();
         return;
     }
     const QString typed = event->text();
@@ -209,10 +243,7 @@ void TMAEditEx::keyPressEvent(QKeyEvent *event) {
 }
 
 void TMAEditEx::keyReleaseEvent(QKeyEvent *event) {
-    // Without a length limit every release would count as "full".
-    if (m_autoTab && maxLength() < unlimitedLength && selectionStartOrCursor() >= maxLength()) {
-        QCoreApplication::postEvent(
-            this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, QApplication::keyboardModifiers()));
+    if (m_autoTab && postTabWhenFull(this)) {
         event->accept();
         return;
     }
@@ -237,32 +268,63 @@ void TMAEditEx::inputMethodEvent(QInputMethodEvent *event) {
     event->accept();
 }
 
+void TMAEditEx::contextMenuEvent(QContextMenuEvent *event) {
+    QMenu *menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    if (isFiltered()) {
+        for (QAction *action : menu->actions()) {
+            if (disconnectStandardPaste(action, this))
+                connect(action, &QAction::triggered, this,
+                        [this] { insertFiltered(QApplication::clipboard()->text()); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// A drop in a filtered field is inserted where it lands, filtered, and is
+// taken as a copy, so that nothing is removed from where it came from.
+void TMAEditEx::dropEvent(QDropEvent *event) {
+    if (!isFiltered() || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    // Ends the drag's caret display as the inherited drop would.
+    QDragLeaveEvent leave;
+    QLineEdit::dragLeaveEvent(&leave);
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    insertFiltered(event->mimeData()->text());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+// The middle button pastes the X11 selection.
+void TMAEditEx::mouseReleaseEvent(QMouseEvent *event) {
+    QClipboard *clipboard = QApplication::clipboard();
+    if (!isFiltered() || event->button() != Qt::MiddleButton || !clipboard->supportsSelection() ||
+        isReadOnly()) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    insertFiltered(clipboard->text(QClipboard::Selection));
+    event->accept();
+}
+
 void TMAEditEx::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
-    // A closing popup or the window becoming active again is no new entry.
-    if (event->reason() == Qt::PopupFocusReason || m_entered)
-        return;
-    enterField();
-    // The click that gave the focus positions the caret after this event.
-    if (event->reason() == Qt::MouseFocusReason)
-        QTimer::singleShot(0, this, [this] {
-            if (hasFocus())
-                enterField();
-        });
+    m_entry.focusIn(event);
 }
 
 void TMAEditEx::focusOutEvent(QFocusEvent *event) {
-    if (event->reason() == Qt::ActiveWindowFocusReason)
-        leaveWhenFocusReturnsElsewhere();
-    else if (event->reason() != Qt::PopupFocusReason)
-        leaveField();
+    m_entry.focusOut(event);
     QLineEdit::focusOutEvent(event);
 }
 
 void TMAEditEx::hideEvent(QHideEvent *event) {
-    // Closing the window ends the entry; minimising it does not.
-    if (m_entered && !event->spontaneous())
-        leaveField();
+    m_entry.hidden(event);
     QLineEdit::hideEvent(event);
 }
 
@@ -288,53 +350,22 @@ bool TMAEditEx::filterCharacter(QChar &ch) {
     return ch >= '0' && ch <= '9';
 }
 
-void TMAEditEx::postFocusMove(bool next) {
-    QTimer::singleShot(0, this, [this, next] { moveFocus(next); });
-}
-
-// Moves from the window's focused control to the next or previous one in
-// its tab order that takes the focus by Tab.
-void TMAEditEx::moveFocus(bool next) {
-    QWidget *top = window();
-    QWidget *from = top->focusWidget() ? top->focusWidget() : this;
-    for (QWidget *w = from;;) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == from)
-            return;
-        const bool tabStop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
-        if (tabStop && !w->focusProxy() && w->isVisibleTo(top) && w->isEnabled() &&
-            top->isAncestorOf(w)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
+void TMAEditEx::insertFiltered(const QString &text) {
+    if (isReadOnly())
+        return;
+    for (QChar ch : text) {
+        if (filterCharacter(ch))
+            insert(QString(ch));
     }
 }
 
 void TMAEditEx::enterField() {
-    m_entered = true;
     setSelection(0, 1);
     if (m_editType == etCurrency)
         TrimFloat(false);
 }
 
-// Another window took the focus: the field stays entered unless the focus
-// comes back to its window on another control.
-void TMAEditEx::leaveWhenFocusReturnsElsewhere() {
-    if (m_returnWatch)
-        return;
-    m_returnWatch =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-            if (!now || now->window() != window())
-                return;
-            if (now != this && m_entered)
-                leaveField();
-            disconnect(m_returnWatch);
-        });
-}
-
 void TMAEditEx::leaveField() {
-    m_entered = false;
-    disconnect(m_returnWatch);
     if (m_editType == etCurrency) {
         TrimFloat(true);
         setCursorPosition(0);

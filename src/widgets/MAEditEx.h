@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "FieldFocus.h"
+
 // Single-line edit field of every form: a typed field (text, integer,
 // decimal, currency, password) with a key filter, keyboard focus moves
 // (Down/Enter: next control, Up: previous) and first-character selection
@@ -66,6 +68,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -73,11 +78,11 @@ protected:
 private:
     bool isFiltered() const;
     bool filterCharacter(QChar &ch);
-    void postFocusMove(bool next);
-    void moveFocus(bool next);
+    // Inserts the characters of a paste or a drop one by one, each through
+    // the filter of typed characters.
+    void insertFiltered(const QString &text);
     void enterField();
     void leaveField();
-    void leaveWhenFocusReturnsElsewhere();
     void showValue();
     void writeText(const QString &text);
     bool takeValuesFromText();
@@ -94,6 +99,5 @@ private:
     TAlignment m_alignment = taLeftJustify;
     TEditExType m_editType = etString;
     QStyle *m_starStyle = nullptr;
-    bool m_entered = false;
-    QMetaObject::Connection m_returnWatch;
+    FieldEntry m_entry;
 };

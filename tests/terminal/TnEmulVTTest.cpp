@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QtTest>
 #include <stdexcept>
 
@@ -25,6 +26,70 @@ int rowOf(const TTnEmulVT &term, const QString &start) {
     }
     return -1;
 }
+
+// A bare TCP peer in place of the box: what it writes reaches the screen as
+// it is, and it reads what the terminal sends.
+class RawPeer {
+public:
+    explicit RawPeer(TTnEmulVT &term) : m_term(term) {
+        if (!m_server.listen(QHostAddress::LocalHost))
+            return;
+        term.setHostName(QStringLiteral("127.0.0.1"));
+        term.setPort(m_server.serverPort());
+        term.Connect();
+        if (m_server.waitForNewConnection(5000))
+            m_socket = m_server.nextPendingConnection();
+        // A failure shows in ok().
+        (void)QTest::qWaitFor([&] { return term.IsConnected(); }, 5000);
+    }
+
+    bool ok() const { return m_socket && m_term.IsConnected(); }
+
+    // Writes the bytes and waits until the terminal has taken all of them.
+    bool show(const QByteArray &bytes) {
+        int taken = 0;
+        const QMetaObject::Connection counter = QObject::connect(
+            &m_term, &TTnEmulVT::dataAvailable, [&](const char *, int len) { taken += len; });
+        m_socket->write(bytes);
+        const bool done = QTest::qWaitFor([&] { return taken >= bytes.size(); }, 5000);
+        QObject::disconnect(counter);
+        return done;
+    }
+
+    // Types the key into the terminal and returns what arrives.
+    QByteArray typed(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(&m_term, key, modifiers);
+        QByteArray got;
+        // A timeout shows in the caller's comparison of what arrived.
+        (void)QTest::qWaitFor(
+            [&] {
+                got += m_socket->readAll();
+                return !got.isEmpty();
+            },
+            2000);
+        QTest::qWait(20);
+        return got + m_socket->readAll();
+    }
+
+private:
+    TTnEmulVT &m_term;
+    QTcpServer m_server;
+    QTcpSocket *m_socket = nullptr;
+};
+
+// Where the view's pixels differ from the background within a screen row.
+QRect inkOfRow(const QImage &view, int row, const QColor &background) {
+    QRect ink;
+    for (int y = row * TTnEmulVT::LineHeight; y < (row + 1) * TTnEmulVT::LineHeight; ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            if (view.pixelColor(x, y) != background)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+const QColor Black(0, 0, 0);
 
 } // namespace
 
@@ -111,46 +176,105 @@ private Q_SLOTS:
     }
 
     void keysBecomeVt100Sequences() {
-        QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost));
         TTnEmulVT term;
-        term.setHostName(QStringLiteral("127.0.0.1"));
-        term.setPort(server.serverPort());
-        term.Connect();
-        QVERIFY(server.waitForNewConnection(5000));
-        QTcpSocket *peer = server.nextPendingConnection();
-        QVERIFY(QTest::qWaitFor([&] { return term.IsConnected(); }, 5000));
-        const auto typed = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-            QTest::keyClick(&term, key, modifiers);
-            QByteArray got;
-            // A timeout shows in the caller's comparison of what arrived.
-            (void)QTest::qWaitFor(
-                [&] {
-                    got += peer->readAll();
-                    return !got.isEmpty();
-                },
-                2000);
-            QTest::qWait(20);
-            return got + peer->readAll();
-        };
-        QCOMPARE(typed(Qt::Key_Up), QByteArray("\x1b[A"));
-        QCOMPARE(typed(Qt::Key_Left), QByteArray("\x1b[D"));
-        QCOMPARE(typed(Qt::Key_Backspace), QByteArray("\x7f"));
-        QCOMPARE(typed(Qt::Key_Return), QByteArray("\r\0", 2));
-        QCOMPARE(typed(Qt::Key_Tab), QByteArray("\t"));
-        QCOMPARE(typed(Qt::Key_F1), QByteArray("\x1bOP"));
-        QCOMPARE(typed(Qt::Key_Delete), QByteArray("\x1b[3~"));
-        QCOMPARE(typed(Qt::Key_C, Qt::ControlModifier), QByteArray("\x03"));
-        QCOMPARE(typed(Qt::Key_X, Qt::AltModifier), QByteArray("\x1bx"));
+        RawPeer peer(term);
+        QVERIFY(peer.ok());
+        QCOMPARE(peer.typed(Qt::Key_Up), QByteArray("\x1b[A"));
+        QCOMPARE(peer.typed(Qt::Key_Left), QByteArray("\x1b[D"));
+        QCOMPARE(peer.typed(Qt::Key_Backspace), QByteArray("\x7f"));
+        QCOMPARE(peer.typed(Qt::Key_Return), QByteArray("\r\0", 2));
+        QCOMPARE(peer.typed(Qt::Key_Tab), QByteArray("\t"));
+        QCOMPARE(peer.typed(Qt::Key_F1), QByteArray("\x1bOP"));
+        QCOMPARE(peer.typed(Qt::Key_Delete), QByteArray("\x1b[3~"));
+        QCOMPARE(peer.typed(Qt::Key_C, Qt::ControlModifier), QByteArray("\x03"));
+        QCOMPARE(peer.typed(Qt::Key_X, Qt::AltModifier), QByteArray("\x1bx"));
+        QCOMPARE(peer.typed(Qt::Key_5, Qt::KeypadModifier), QByteArray("5"));
+        QCOMPARE(peer.typed(Qt::Key_Enter, Qt::KeypadModifier), QByteArray("\r\0", 2));
         // The host switches the cursor keys to application mode and asks
         // where the cursor is.
-        QSignalSpy data(&term, &TTnEmulVT::dataAvailable);
-        peer->write("ab\x1b[?1h\x1b[6n");
-        QVERIFY(data.wait(5000));
-        QVERIFY(QTest::qWaitFor([&] { return peer->bytesAvailable() >= 6; }, 2000));
-        QCOMPARE(peer->readAll(), QByteArray("\x1b[3;3R"));
-        QCOMPARE(typed(Qt::Key_Up), QByteArray("\x1bOA"));
-        delete peer;
+        QVERIFY(peer.show("ab\x1b[?1h\x1b[6n"));
+        QCOMPARE(peer.typed(Qt::Key_Up), QByteArray("\x1b[3;3R\x1bOA"));
+    }
+
+    void keypadAndNewLineModes() {
+        TTnEmulVT term;
+        RawPeer peer(term);
+        QVERIFY(peer.ok());
+        QVERIFY(peer.show("\x1b=\x1b[20h"));
+        QCOMPARE(peer.typed(Qt::Key_Return), QByteArray("\r\n"));
+        QCOMPARE(peer.typed(Qt::Key_5, Qt::KeypadModifier), QByteArray("\x1bOu"));
+        QCOMPARE(peer.typed(Qt::Key_Minus, Qt::KeypadModifier), QByteArray("\x1bOm"));
+        QCOMPARE(peer.typed(Qt::Key_Enter, Qt::KeypadModifier), QByteArray("\x1bOM"));
+        // With Num Lock off the keypad's keys are cursor keys.
+        QCOMPARE(peer.typed(Qt::Key_Home, Qt::KeypadModifier), QByteArray("\x1b[1~"));
+        // The main keyboard's digits stay digits.
+        QCOMPARE(peer.typed(Qt::Key_5), QByteArray("5"));
+        QVERIFY(peer.show("\x1b>"));
+        QCOMPARE(peer.typed(Qt::Key_5, Qt::KeypadModifier), QByteArray("5"));
+        QCOMPARE(peer.typed(Qt::Key_Enter, Qt::KeypadModifier), QByteArray("\r\n"));
+        QVERIFY(peer.show("\x1b[20l"));
+        QCOMPARE(peer.typed(Qt::Key_Return), QByteArray("\r\0", 2));
+    }
+
+    void drawsReverseScreenAndDoubleSizeLines() {
+        TTnEmulVT term;
+        term.resize(term.sizeHint());
+        RawPeer peer(term);
+        QVERIFY(peer.ok());
+        QVERIFY(peer.show("\x1b[?25l\x1b[2J\x1b[3;1HWWWW\x1b[5;1H\x1b#6WWWW"
+                          "\x1b[7;1H\x1b#3WW\x1b[8;1H\x1b#4WW"));
+        const QImage view = term.viewport()->grab().toImage();
+        const QRect single = inkOfRow(view, 2, Black);
+        const QRect wide = inkOfRow(view, 4, Black);
+        QVERIFY(!single.isEmpty());
+        QVERIFY(single.right() < 4 * TTnEmulVT::CharWidth);
+        QVERIFY(wide.right() >= 6 * TTnEmulVT::CharWidth);
+        QVERIFY(wide.right() < 8 * TTnEmulVT::CharWidth);
+        // The pair of double-height rows shows one glyph over both of them:
+        // the top row's ink reaches its bottom edge, the bottom row's its top.
+        const QRect upper = inkOfRow(view, 6, Black);
+        const QRect lower = inkOfRow(view, 7, Black);
+        QVERIFY(upper.right() >= 3 * TTnEmulVT::CharWidth);
+        QVERIFY(upper.bottom() == 7 * TTnEmulVT::LineHeight - 1);
+        QVERIFY(lower.top() == 7 * TTnEmulVT::LineHeight);
+        QCOMPARE(inkOfRow(view, 10, Black), QRect());
+
+        QVERIFY(peer.show("\x1b[?5h"));
+        const QImage reversed = term.viewport()->grab().toImage();
+        const QColor screenColour =
+            reversed.pixelColor(70 * TTnEmulVT::CharWidth, 20 * TTnEmulVT::LineHeight);
+        QVERIFY(screenColour.lightness() > 150);
+        QCOMPARE(inkOfRow(reversed, 20, screenColour), QRect());
+        QVERIFY(!inkOfRow(reversed, 2, screenColour).isEmpty());
+    }
+
+    void blinksOnlyWhileBlinkingTextIsShown() {
+        TTnEmulVT term;
+        term.resize(term.sizeHint());
+        RawPeer peer(term);
+        QVERIFY(peer.ok());
+        auto *timer = term.findChild<QTimer *>(QStringLiteral("blinkTimer"));
+        QVERIFY(timer);
+        QVERIFY(peer.show("\x1b[?25l\x1b[2J\x1b[3;1Hsteady \x1b[5mBLINK\x1b[m"));
+        const auto blinkInk = [&] {
+            const QImage view = term.viewport()->grab().toImage();
+            return inkOfRow(
+                view.copy(7 * TTnEmulVT::CharWidth, 0, 5 * TTnEmulVT::CharWidth, view.height()), 2,
+                Black);
+        };
+        QVERIFY(!blinkInk().isEmpty());
+        QVERIFY(timer->isActive());
+        // Every other phase hides the blinking text, and only that.
+        QSignalSpy phases(timer, &QTimer::timeout);
+        QVERIFY(phases.wait(2000));
+        QCOMPARE(blinkInk().isEmpty(), phases.size() % 2 == 1);
+        QVERIFY(!inkOfRow(term.viewport()->grab().toImage(), 2, Black).isEmpty());
+        QVERIFY(phases.wait(2000));
+        QCOMPARE(blinkInk().isEmpty(), phases.size() % 2 == 1);
+
+        QVERIFY(peer.show("\x1b[2J"));
+        term.viewport()->grab();
+        QVERIFY(!timer->isActive());
     }
 
     void sendWhileDownThrows() {

@@ -23,6 +23,8 @@ int main(int argc, char **argv) {
                        "\\033[7mreverse\\033[0m \\033[4munderline\\033[0m\\n'\n"),
         QStringLiteral("printf '\\033(0lqqqqqqk\\nx      x\\nmqqqqqqj\\033(B\\n'\n"),
         QStringLiteral("echo 'Gr\u00fc\u00dfe, 10 \u20ac'\n"),
+        QStringLiteral("printf '\\033#3Double height\\n\\033#4Double height\\n"
+                       "\\033#6Double width \\033[5mblinking\\033[0m\\n'\n"),
         QStringLiteral("pwd; uname -s\n"),
     };
     QObject::connect(&term, &TTnEmulVT::dataAvailable, &term, [&](const char *buffer, int len) {

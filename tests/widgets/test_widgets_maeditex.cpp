@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
 #include <QtTest>
 
 #include <memory>
@@ -137,11 +139,148 @@ private Q_SLOTS:
         QCOMPARE(second()->text(), QStringLiteral("12"));
     }
 
-    void clipboardShortcutsIgnoredInNumericField() {
-        QApplication::clipboard()->setText(QStringLiteral("abc"));
-        prepare(second(), TMAEditEx::etNumeric, QStringLiteral("1"), 1);
+    // Pastes pass the filter of typed characters, one by one at the caret;
+    // the other control characters are discarded. The field holds "12" with
+    // the "2" selected; the clipboard holds "4a-5,6" and a line end.
+    void editingShortcutsInNumericField_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("selected");
+        const QString pasted = QStringLiteral("4a-5,6\n");
+        QTest::newRow("ctrl+v pastes filtered")
+            << int(Qt::Key_V) << int(Qt::ControlModifier) << "1456" << pasted << "";
+        QTest::newRow("shift+insert pastes filtered")
+            << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "1456" << pasted << "";
+        QTest::newRow("ctrl+a discarded")
+            << int(Qt::Key_A) << int(Qt::ControlModifier) << "12" << pasted << "2";
+        QTest::newRow("ctrl+z discarded")
+            << int(Qt::Key_Z) << int(Qt::ControlModifier) << "12" << pasted << "2";
+        QTest::newRow("ctrl+x discarded")
+            << int(Qt::Key_X) << int(Qt::ControlModifier) << "12" << pasted << "2";
+        QTest::newRow("ctrl+c discarded")
+            << int(Qt::Key_C) << int(Qt::ControlModifier) << "12" << pasted << "2";
+        QTest::newRow("ctrl+insert copies")
+            << int(Qt::Key_Insert) << int(Qt::ControlModifier) << "12"
+            << "2"
+            << "2";
+        QTest::newRow("delete is no character") << int(Qt::Key_Delete) << 0 << "1" << pasted << "";
+    }
+
+    void editingShortcutsInNumericField() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, expected);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, selected);
+        QApplication::clipboard()->setText(QStringLiteral("4a-5,6\n"));
+        prepare(second(), TMAEditEx::etNumeric, QStringLiteral("12"), 2);
+        QTest::keyClick(second(), '3');
+        QTest::keyClick(second(), Qt::Key_Backspace);
+        second()->setSelection(1, 1);
+        QTest::keyClick(second(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(second()->text(), expected);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+        QCOMPARE(second()->selectedText(), selected);
+    }
+
+    void windowKeysGoOnFromFilteredField_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("escape") << int(Qt::Key_Escape);
+        QTest::newRow("enter without AutoDown") << int(Qt::Key_Return);
+    }
+
+    void windowKeysGoOnFromFilteredField() {
+        QFETCH(int, key);
+        prepare(second(), TMAEditEx::etNumeric, QStringLiteral("12"), 2);
+        second()->setAutoDown(false);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier,
+                        key == Qt::Key_Escape ? QStringLiteral("\x1b") : QStringLiteral("\r"));
+        QApplication::sendEvent(second(), &press);
+        QVERIFY(!press.isAccepted());
+        QCOMPARE(second()->text(), QStringLiteral("12"));
+    }
+
+    void pasteFollowsTheTypingRules_data() {
+        QTest::addColumn<Type>("type");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("float") << TMAEditEx::etFloat << "-1.5.2x"
+                               << "-1,52";
+        QTest::newRow("numeric minus only first") << TMAEditEx::etNumeric << "-3-4"
+                                                  << "-34";
+        QTest::newRow("string unfiltered") << TMAEditEx::etString << "-1.5 x"
+                                           << "-1.5 x";
+    }
+
+    void pasteFollowsTheTypingRules() {
+        QFETCH(Type, type);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, expected);
+        QApplication::clipboard()->setText(clipboard);
+        prepare(second(), type, QString(), 0);
+        second()->clear();
         QTest::keyClick(second(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(second()->text(), QStringLiteral("1"));
+        QCOMPARE(second()->text(), expected);
+        QVERIFY(second()->isModified());
+    }
+
+    void contextMenuPasteIsFiltered_data() {
+        QTest::addColumn<Type>("type");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("numeric") << TMAEditEx::etNumeric << "1245";
+        QTest::newRow("string") << TMAEditEx::etString << "12a4-5";
+    }
+
+    void contextMenuPasteIsFiltered() {
+        QFETCH(Type, type);
+        QFETCH(QString, expected);
+        QApplication::clipboard()->setText(QStringLiteral("a4-5"));
+        prepare(second(), type, QStringLiteral("12"), 2);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, second()->rect().center(),
+                                    second()->mapToGlobal(second()->rect().center()));
+        QApplication::sendEvent(second(), &menuEvent);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                paste = action;
+        }
+        QVERIFY(paste);
+        paste->trigger();
+        menu->close();
+        QCOMPARE(second()->text(), expected);
+    }
+
+    void dropIsFilteredWhereItLands() {
+        prepare(second(), TMAEditEx::etNumeric, QStringLiteral("12"), 2);
+        second()->SetAlignment(TMAEditEx::taLeftJustify);
+        QMimeData data;
+        data.setText(QStringLiteral("x9-8"));
+        const QPoint start(1, second()->height() / 2);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+        // Qt delivers a drop to the widget that accepted the drag's entry.
+        QDragEnterEvent enter(start, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(second(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(start, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(second(), &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(second()->text(), QStringLiteral("9812"));
+    }
+
+    void middleClickPasteIsFiltered() {
+        QClipboard *clipboard = QApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("the platform has no selection to paste");
+        clipboard->setText(QStringLiteral("7x-"), QClipboard::Selection);
+        prepare(second(), TMAEditEx::etNumeric, QStringLiteral("12"), 2);
+        second()->SetAlignment(TMAEditEx::taLeftJustify);
+        QTest::mouseClick(second(), Qt::MiddleButton, {}, QPoint(second()->width() - 2, 5));
+        QCOMPARE(second()->text(), QStringLiteral("127"));
     }
 
     void currencyCommaJumpsToDecimals() {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -44,40 +45,58 @@ struct KeyMapping {
 };
 
 constexpr KeyMapping KeyMap[] = {
-    {Qt::Key_Up, vt100::Key::Up},
-    {Qt::Key_Down, vt100::Key::Down},
-    {Qt::Key_Right, vt100::Key::Right},
-    {Qt::Key_Left, vt100::Key::Left},
-    {Qt::Key_Home, vt100::Key::Home},
-    {Qt::Key_End, vt100::Key::End},
-    {Qt::Key_Insert, vt100::Key::Insert},
-    {Qt::Key_Delete, vt100::Key::Delete},
-    {Qt::Key_PageUp, vt100::Key::PageUp},
-    {Qt::Key_PageDown, vt100::Key::PageDown},
-    {Qt::Key_Return, vt100::Key::Enter},
-    {Qt::Key_Enter, vt100::Key::Enter},
-    {Qt::Key_Backspace, vt100::Key::Backspace},
-    {Qt::Key_Tab, vt100::Key::Tab},
-    {Qt::Key_Backtab, vt100::Key::BackTab},
-    {Qt::Key_Escape, vt100::Key::Escape},
-    {Qt::Key_F1, vt100::Key::F1},
-    {Qt::Key_F2, vt100::Key::F2},
-    {Qt::Key_F3, vt100::Key::F3},
-    {Qt::Key_F4, vt100::Key::F4},
-    {Qt::Key_F5, vt100::Key::F5},
-    {Qt::Key_F6, vt100::Key::F6},
-    {Qt::Key_F7, vt100::Key::F7},
-    {Qt::Key_F8, vt100::Key::F8},
-    {Qt::Key_F9, vt100::Key::F9},
-    {Qt::Key_F10, vt100::Key::F10},
-    {Qt::Key_F11, vt100::Key::F11},
+    {Qt::Key_Up, vt100::Key::Up},         {Qt::Key_Down, vt100::Key::Down},
+    {Qt::Key_Right, vt100::Key::Right},   {Qt::Key_Left, vt100::Key::Left},
+    {Qt::Key_Home, vt100::Key::Home},     {Qt::Key_End, vt100::Key::End},
+    {Qt::Key_Insert, vt100::Key::Insert}, {Qt::Key_Delete, vt100::Key::Delete},
+    {Qt::Key_PageUp, vt100::Key::PageUp}, {Qt::Key_PageDown, vt100::Key::PageDown},
+    {Qt::Key_Return, vt100::Key::Enter},  {Qt::Key_Backspace, vt100::Key::Backspace},
+    {Qt::Key_Tab, vt100::Key::Tab},       {Qt::Key_Backtab, vt100::Key::BackTab},
+    {Qt::Key_Escape, vt100::Key::Escape}, {Qt::Key_F1, vt100::Key::F1},
+    {Qt::Key_F2, vt100::Key::F2},         {Qt::Key_F3, vt100::Key::F3},
+    {Qt::Key_F4, vt100::Key::F4},         {Qt::Key_F5, vt100::Key::F5},
+    {Qt::Key_F6, vt100::Key::F6},         {Qt::Key_F7, vt100::Key::F7},
+    {Qt::Key_F8, vt100::Key::F8},         {Qt::Key_F9, vt100::Key::F9},
+    {Qt::Key_F10, vt100::Key::F10},       {Qt::Key_F11, vt100::Key::F11},
     {Qt::Key_F12, vt100::Key::F12},
 };
+
+constexpr KeyMapping KeypadMap[] = {
+    {Qt::Key_Minus, vt100::Key::KeypadMinus},       {Qt::Key_Comma, vt100::Key::KeypadComma},
+    {Qt::Key_Period, vt100::Key::KeypadPeriod},     {Qt::Key_Plus, vt100::Key::KeypadPlus},
+    {Qt::Key_Asterisk, vt100::Key::KeypadMultiply}, {Qt::Key_Slash, vt100::Key::KeypadDivide},
+};
+
+// The keypad's digit and sign keys (Num Lock on) and its Enter key; with
+// Num Lock off the keypad sends cursor keys, which map as such.
+bool keypadKey(const QKeyEvent *event, vt100::Key &key) {
+    const int qtKey = event->key();
+    if (qtKey == Qt::Key_Enter) {
+        key = vt100::Key::KeypadEnter;
+        return true;
+    }
+    if (!(event->modifiers() & Qt::KeypadModifier))
+        return false;
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+        key = vt100::Key(int(vt100::Key::Keypad0) + qtKey - Qt::Key_0);
+        return true;
+    }
+    for (const KeyMapping &mapping : KeypadMap) {
+        if (mapping.qtKey == qtKey) {
+            key = mapping.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr int BlinkPhaseMs = 500;
 
 } // namespace
 
 TTnEmulVT::TTnEmulVT(QWidget *parent)
-    : QAbstractScrollArea(parent), m_session(std::make_unique<TelnetSession>()) {
+    : QAbstractScrollArea(parent), m_session(std::make_unique<TelnetSession>()),
+      m_blinkTimer(new QTimer(this)) {
     QFont font;
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
     font.setStyleHint(QFont::TypeWriter);
@@ -102,6 +121,12 @@ TTnEmulVT::TTnEmulVT(QWidget *parent)
     connect(m_session.get(), &TelnetSession::dataReceived, this, &TTnEmulVT::onData);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(),
             qOverload<>(&QWidget::update));
+    m_blinkTimer->setObjectName(QStringLiteral("blinkTimer"));
+    m_blinkTimer->setInterval(BlinkPhaseMs);
+    connect(m_blinkTimer, &QTimer::timeout, this, [this] {
+        m_blinkHidden = !m_blinkHidden;
+        viewport()->update();
+    });
     rebuildScreen();
 }
 
@@ -309,9 +334,13 @@ int TTnEmulVT::GetSelTextBuf(char *buf, int size) const {
 
 TTnEmulVT::SelPoint TTnEmulVT::cellAt(const QPoint &pos) const {
     const int row = std::clamp(pos.y() / LineHeight, 0, m_rows - 1);
+    const int line = firstVisibleLine() + row;
+    const bool doubled = m_terminal->screen().lineSize(line) != vt100::LineSize::Single;
+    const int cellWidth = doubled ? 2 * CharWidth : CharWidth;
+    const int width = doubled ? std::max(1, m_cols / 2) : m_cols;
     // A click in the right half of a cell starts after it.
-    const int col = std::clamp((pos.x() + CharWidth / 2) / CharWidth, 0, m_cols);
-    return {absoluteLine(firstVisibleLine() + row), col};
+    const int col = std::clamp((pos.x() + cellWidth / 2) / cellWidth, 0, width);
+    return {absoluteLine(line), col};
 }
 
 void TTnEmulVT::mousePressEvent(QMouseEvent *event) {
@@ -357,10 +386,13 @@ bool TTnEmulVT::isSelected(qint64 line, int col) const {
 }
 
 QByteArray TTnEmulVT::keyBytes(QKeyEvent *event) const {
+    const vt100::KeyModes modes = m_terminal->keyModes();
+    vt100::Key keypad;
+    if (keypadKey(event, keypad))
+        return QByteArray::fromStdString(vt100::keySequence(keypad, modes));
     for (const KeyMapping &mapping : KeyMap) {
         if (mapping.qtKey == event->key())
-            return QByteArray::fromStdString(
-                vt100::keySequence(mapping.key, m_terminal->applicationCursorKeys()));
+            return QByteArray::fromStdString(vt100::keySequence(mapping.key, modes));
     }
     const QString text = event->text();
     if (event->modifiers() & Qt::ControlModifier) {
@@ -406,44 +438,90 @@ void TTnEmulVT::resizeEvent(QResizeEvent *event) {
     viewport()->update();
 }
 
+void TTnEmulVT::hideEvent(QHideEvent *event) {
+    updateBlinkTimer(false);
+    QAbstractScrollArea::hideEvent(event);
+}
+
+void TTnEmulVT::updateBlinkTimer(bool blinking) {
+    if (blinking == m_blinkTimer->isActive())
+        return;
+    m_blinkHidden = false;
+    if (blinking)
+        m_blinkTimer->start();
+    else
+        m_blinkTimer->stop();
+}
+
 void TTnEmulVT::paintEvent(QPaintEvent *) {
     QPainter painter(viewport());
-    const vt100::Screen &screen = m_terminal->screen();
     const int first = firstVisibleLine();
-    const QFontMetrics metrics(font());
-    const int baseline = (LineHeight - metrics.height()) / 2 + metrics.ascent();
+    // Reverse video for the screen swaps every cell's colours.
+    const QColor base = m_terminal->reverseScreen() ? DefaultForeground : DefaultBackground;
+    if (base != DefaultBackground)
+        painter.fillRect(viewport()->rect(), base);
     const bool cursorShown = first == 0 && m_terminal->cursorVisible();
-    QFont cellFont = font();
-    std::vector<QColor> foregrounds(static_cast<size_t>(m_cols));
+    bool blinking = false;
     for (int r = 0; r < m_rows; ++r) {
         const int line = first + r;
-        const vt100::Cell *cells = screen.line(line);
-        const qint64 abs = absoluteLine(line);
-        // Backgrounds first, so a wide character's right half stays visible.
-        for (int c = 0; c < m_cols; ++c) {
-            const vt100::Cell &cell = cells[c];
-            QColor fg = foregroundOf(cell);
-            QColor bg = colorOf(cell.bg, DefaultBackground);
-            bool inverse = (cell.attrs & vt100::Reverse) != 0;
-            inverse ^= isSelected(abs, c);
-            inverse ^=
-                cursorShown && line == m_terminal->cursorRow() && c == m_terminal->cursorCol();
-            if (inverse)
-                std::swap(fg, bg);
-            if (bg != DefaultBackground)
-                painter.fillRect(c * CharWidth, r * LineHeight, CharWidth, LineHeight, bg);
-            foregrounds[size_t(c)] = fg;
-        }
-        for (int c = 0; c < m_cols; ++c) {
-            const vt100::Cell &cell = cells[c];
-            if (cell.ch == vt100::WideTail || (cell.ch == U' ' && !(cell.attrs & vt100::Underline)))
-                continue;
-            cellFont.setBold(cell.attrs & vt100::Bold);
-            cellFont.setUnderline(cell.attrs & vt100::Underline);
-            painter.setFont(cellFont);
-            painter.setPen(foregrounds[size_t(c)]);
-            const char32_t ch = cell.ch;
-            painter.drawText(c * CharWidth, r * LineHeight + baseline, QString::fromUcs4(&ch, 1));
-        }
+        const int cursorCol =
+            cursorShown && line == m_terminal->cursorRow() ? m_terminal->cursorCol() : -1;
+        blinking = paintRow(painter, r, line, cursorCol, base) || blinking;
     }
+    updateBlinkTimer(blinking);
+}
+
+bool TTnEmulVT::paintRow(QPainter &painter, int row, int line, int cursorCol, const QColor &base) {
+    const vt100::Screen &screen = m_terminal->screen();
+    const vt100::Cell *cells = screen.line(line);
+    const qint64 abs = absoluteLine(line);
+    const vt100::LineSize size = screen.lineSize(line);
+    const bool doubleHeight =
+        size == vt100::LineSize::DoubleHeightTop || size == vt100::LineSize::DoubleHeightBottom;
+    const int scale = size == vt100::LineSize::Single ? 1 : 2;
+    const int width = scale == 1 ? m_cols : std::max(1, m_cols / 2);
+    const int top = row * LineHeight;
+    const bool reverse = base != DefaultBackground;
+    std::vector<QColor> foregrounds(static_cast<size_t>(width));
+    // Backgrounds first, so a wide character's right half stays visible.
+    for (int c = 0; c < width; ++c) {
+        const vt100::Cell &cell = cells[c];
+        QColor fg = foregroundOf(cell);
+        QColor bg = colorOf(cell.bg, DefaultBackground);
+        const bool inverse =
+            ((cell.attrs & vt100::Reverse) != 0) ^ reverse ^ isSelected(abs, c) ^ (c == cursorCol);
+        if (inverse)
+            std::swap(fg, bg);
+        if (bg != base)
+            painter.fillRect(c * CharWidth * scale, top, CharWidth * scale, LineHeight, bg);
+        foregrounds[size_t(c)] = fg;
+    }
+    // Glyphs of a double-size line are drawn enlarged; each half of a
+    // double-height pair shows its own half of them.
+    painter.save();
+    painter.setClipRect(0, top, width * CharWidth * scale, LineHeight);
+    painter.translate(0, size == vt100::LineSize::DoubleHeightBottom ? top - LineHeight : top);
+    painter.scale(scale, doubleHeight ? 2 : 1);
+    const QFontMetrics metrics(font());
+    const int baseline = (LineHeight - metrics.height()) / 2 + metrics.ascent();
+    QFont cellFont = font();
+    bool blinking = false;
+    for (int c = 0; c < width; ++c) {
+        const vt100::Cell &cell = cells[c];
+        if (cell.ch == vt100::WideTail || (cell.ch == U' ' && !(cell.attrs & vt100::Underline)))
+            continue;
+        if (cell.attrs & vt100::Blink) {
+            blinking = true;
+            if (m_blinkHidden)
+                continue;
+        }
+        cellFont.setBold(cell.attrs & vt100::Bold);
+        cellFont.setUnderline(cell.attrs & vt100::Underline);
+        painter.setFont(cellFont);
+        painter.setPen(foregrounds[size_t(c)]);
+        const char32_t ch = cell.ch;
+        painter.drawText(c * CharWidth, baseline, QString::fromUcs4(&ch, 1));
+    }
+    painter.restore();
+    return blinking;
 }

@@ -7,6 +7,9 @@
 #include <memory>
 #include <utility>
 
+class QColor;
+class QPainter;
+class QTimer;
 class TelnetSession;
 namespace vt100 {
 class Terminal;
@@ -99,6 +102,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -130,6 +134,9 @@ private:
     std::pair<SelPoint, SelPoint> orderedSelection() const;
     bool isSelected(qint64 line, int col) const;
     QByteArray keyBytes(QKeyEvent *event) const;
+    // Paints one row of the view; returns whether it holds blinking text.
+    bool paintRow(QPainter &painter, int row, int line, int cursorCol, const QColor &base);
+    void updateBlinkTimer(bool blinking);
     QByteArray encode(const QString &text) const;
 
     QString m_hostName;
@@ -142,6 +149,10 @@ private:
 
     std::unique_ptr<TelnetSession> m_session;
     std::unique_ptr<vt100::Terminal> m_terminal;
+    // Blinking text is hidden every other phase, and the timer runs only
+    // while such text is in view.
+    QTimer *m_blinkTimer;
+    bool m_blinkHidden = false;
     bool m_selecting = false;
     SelPoint m_selStart;
     SelPoint m_selEnd;

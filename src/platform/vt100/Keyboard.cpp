@@ -2,8 +2,58 @@
 
 namespace vt100 {
 
-std::string keySequence(Key key, bool applicationCursorKeys) {
-    const std::string cursorIntro = applicationCursorKeys ? "\x1bO" : "\x1b[";
+namespace {
+
+bool isKeypad(Key key) {
+    return key >= Key::Keypad0 && key <= Key::KeypadEnter;
+}
+
+// A keypad key: its character in numeric mode and the final byte of its
+// ESC O sequence in application mode.
+struct KeypadKey {
+    char character;
+    char final;
+};
+
+KeypadKey keypadKey(Key key) {
+    if (key >= Key::Keypad0 && key <= Key::Keypad9) {
+        const int digit = int(key) - int(Key::Keypad0);
+        return {char('0' + digit), char('p' + digit)};
+    }
+    switch (key) {
+    case Key::KeypadMinus:
+        return {'-', 'm'};
+    case Key::KeypadComma:
+        return {',', 'l'};
+    case Key::KeypadPeriod:
+        return {'.', 'n'};
+    case Key::KeypadPlus:
+        return {'+', 'k'};
+    case Key::KeypadMultiply:
+        return {'*', 'j'};
+    case Key::KeypadDivide:
+        return {'/', 'o'};
+    case Key::KeypadEnter:
+    default:
+        return {'\r', 'M'};
+    }
+}
+
+std::string keypadSequence(Key key, const KeyModes &modes) {
+    const KeypadKey keypad = keypadKey(key);
+    if (modes.applicationKeypad)
+        return std::string("\x1bO") + keypad.final;
+    if (key == Key::KeypadEnter)
+        return modes.newLineMode ? "\r\n" : "\r";
+    return std::string(1, keypad.character);
+}
+
+} // namespace
+
+std::string keySequence(Key key, const KeyModes &modes) {
+    if (isKeypad(key))
+        return keypadSequence(key, modes);
+    const std::string cursorIntro = modes.applicationCursorKeys ? "\x1bO" : "\x1b[";
     switch (key) {
     case Key::Up:
         return cursorIntro + "A";
@@ -26,7 +76,7 @@ std::string keySequence(Key key, bool applicationCursorKeys) {
     case Key::PageDown:
         return "\x1b[6~";
     case Key::Enter:
-        return "\r";
+        return modes.newLineMode ? "\r\n" : "\r";
     case Key::Backspace:
         return "\x7f";
     case Key::Tab:
@@ -59,8 +109,9 @@ std::string keySequence(Key key, bool applicationCursorKeys) {
         return "\x1b[23~";
     case Key::F12:
         return "\x1b[24~";
+    default:
+        return {};
     }
-    return {};
 }
 
 int controlCode(char ch) {

@@ -19,6 +19,15 @@ constexpr uint8_t DefaultColor = 9;
 // The right half of a character two columns wide.
 constexpr char32_t WideTail = 0;
 
+// How a line is drawn: DEC lines of double width show half the columns,
+// and a double-height line is one of two rows holding the same text.
+enum class LineSize : uint8_t {
+    Single,
+    DoubleWidth,
+    DoubleHeightTop,
+    DoubleHeightBottom,
+};
+
 struct Cell {
     char32_t ch = U' ';
     uint8_t fg = DefaultColor;
@@ -52,6 +61,9 @@ public:
     // The line's characters as UTF-32, trailing blanks and the right halves
     // of wide characters removed.
     std::u32string lineText(int l) const;
+    // The size of a line, visible or kept (numbered as for line()).
+    LineSize lineSize(int l) const;
+    void setLineSize(int r, LineSize size) { m_lineSizes[size_t(m_rowMap[r])] = size; }
 
     void fill(int r, int from, int to, const Cell &blank);
     void clear(const Cell &blank);
@@ -60,18 +72,23 @@ public:
     // the history when keep is set.
     void scrollUp(int top, int bottom, int count, const Cell &blank, bool keep);
     void scrollDown(int top, int bottom, int count, const Cell &blank);
-    void insertCells(int r, int col, int count, const Cell &blank);
-    void deleteCells(int r, int col, int count, const Cell &blank);
+    // Both work within the first width cells of the row.
+    void insertCells(int r, int col, int count, const Cell &blank, int width);
+    void deleteCells(int r, int col, int count, const Cell &blank, int width);
 
 private:
-    void keepLine(const Cell *cells);
+    int historySlot(int l) const { return (m_historyHead + l + m_backRows) % m_backRows; }
+    void keepLine(int r);
+    void blankRow(int r, const Cell &blank);
 
     int m_rows;
     int m_cols;
     int m_backRows;
     std::vector<Cell> m_cells;
     std::vector<int> m_rowMap;
+    std::vector<LineSize> m_lineSizes; // by the cells' slot, so they scroll along
     std::vector<Cell> m_history;
+    std::vector<LineSize> m_historySizes;
     int m_historyHead = 0; // slot of the next line to keep
     int m_historyCount = 0;
     uint64_t m_keptLines = 0;

@@ -10,6 +10,9 @@ namespace {
 
 enum Charset { Ascii = 0, LineDrawing = 1, British = 2 };
 
+// What the terminal sends when the host asks with ENQ: nothing.
+constexpr char Answerback[] = "";
+
 // The DEC special graphics set for 0x5f to 0x7e.
 constexpr char32_t LineDrawingTable[32] = {
     U' ',      U'\u25c6', U'\u2592', U'\u2409', U'\u240c', U'\u240d', U'\u240a', U'\u00b0',
@@ -96,9 +99,9 @@ void Terminal::reset() {
     m_autoWrap = true;
     m_originMode = false;
     m_insertMode = false;
-    m_newLineMode = false;
     m_cursorVisible = true;
-    m_appCursorKeys = false;
+    m_reverseScreen = false;
+    m_keyModes = KeyModes();
     m_saved = SavedCursor();
     m_savedMain = SavedCursor();
     resetTabs();
@@ -118,13 +121,12 @@ Cell Terminal::blank() const {
 }
 
 void Terminal::answer(const std::string &text) {
-    if (m_output)
+    if (m_output && !text.empty())
         m_output(text.data(), text.size());
 }
 
 void Terminal::print(const char32_t *text, size_t count) {
     const int charset = m_charsets[m_shift];
-    const int cols = this->cols();
     size_t i = 0;
     if (!m_autoWrap || m_insertMode) {
         for (; i < count; ++i)
@@ -143,8 +145,9 @@ void Terminal::print(const char32_t *text, size_t count) {
             lineFeed();
         }
         Cell *row = m_screen->row(m_row);
+        const int width = lineWidth(m_row);
         size_t run = 0;
-        const size_t limit = std::min(size_t(cols - m_col), count - i);
+        const size_t limit = std::min(size_t(width - m_col), count - i);
         while (run < limit && text[i + run] < 0x300)
             ++run;
         breakWideAt(row, m_col);
@@ -158,8 +161,8 @@ void Terminal::print(const char32_t *text, size_t count) {
         }
         i += run;
         m_col += int(run);
-        if (m_col >= cols) {
-            m_col = cols - 1;
+        if (m_col >= width) {
+            m_col = width - 1;
             m_wrapPending = true;
         }
     }
@@ -179,15 +182,16 @@ void Terminal::printOne(char32_t ch) {
         combine(ch);
         return;
     }
-    if (width == 2 && cols() < 2) {
-        ch = U'\ufffd';
-        width = 1;
-    }
     if (m_wrapPending && m_autoWrap) {
         carriageReturn();
         lineFeed();
     }
-    if (width == 2 && m_col == cols() - 1) {
+    const int lineCols = lineWidth(m_row);
+    if (width == 2 && lineCols < 2) {
+        ch = U'\ufffd';
+        width = 1;
+    }
+    if (width == 2 && m_col == lineCols - 1) {
         // No room for both halves: the wide character goes to the next line.
         if (m_autoWrap) {
             breakWideAt(m_screen->row(m_row), m_col);
@@ -199,7 +203,7 @@ void Terminal::printOne(char32_t ch) {
         }
     }
     if (m_insertMode)
-        m_screen->insertCells(m_row, m_col, width, blank());
+        m_screen->insertCells(m_row, m_col, width, blank(), lineWidth(m_row));
     Cell *row = m_screen->row(m_row);
     breakWideAt(row, m_col);
     breakWideAt(row, m_col + width);
@@ -209,10 +213,10 @@ void Terminal::printOne(char32_t ch) {
         row[m_col + 1] = m_pen;
         row[m_col + 1].ch = WideTail;
     }
-    if (m_col + width < cols())
+    if (m_col + width < lineWidth(m_row))
         m_col += width;
     else {
-        m_col = cols() - 1;
+        m_col = lineWidth(m_row) - 1;
         m_wrapPending = m_autoWrap;
     }
 }
@@ -231,6 +235,9 @@ void Terminal::combine(char32_t mark) {
 
 void Terminal::execute(uint8_t control) {
     switch (control) {
+    case 0x05:
+        answer(Answerback);
+        break;
     case 0x07:
         if (m_bell)
             m_bell();
@@ -247,7 +254,7 @@ void Terminal::execute(uint8_t control) {
     case 0x0b:
     case 0x0c:
         lineFeed();
-        if (m_newLineMode)
+        if (m_keyModes.newLineMode)
             carriageReturn();
         break;
     case 0x0d:
@@ -266,22 +273,29 @@ void Terminal::execute(uint8_t control) {
 
 void Terminal::lineFeed() {
     m_wrapPending = false;
-    if (m_row == m_bottom) {
+    if (m_row == m_bottom)
         m_screen->scrollUp(m_top, m_bottom, 1, blank(), m_top == 0 && !alternateScreen());
-        return;
-    }
-    if (m_row < rows() - 1)
+    else if (m_row < rows() - 1)
         ++m_row;
+    clampColumn();
 }
 
 void Terminal::reverseIndex() {
     m_wrapPending = false;
-    if (m_row == m_top) {
+    if (m_row == m_top)
         m_screen->scrollDown(m_top, m_bottom, 1, blank());
-        return;
-    }
-    if (m_row > 0)
+    else if (m_row > 0)
         --m_row;
+    clampColumn();
+}
+
+// The cursor moved to another line or the line under it changed its size.
+void Terminal::clampColumn() {
+    const int last = lineWidth(m_row) - 1;
+    if (m_col > last) {
+        m_col = last;
+        m_wrapPending = false;
+    }
 }
 
 void Terminal::carriageReturn() {
@@ -289,12 +303,14 @@ void Terminal::carriageReturn() {
     m_wrapPending = false;
 }
 
+// A tab at the right margin leaves the cursor there with its pending wrap,
+// so that the next character still goes to the next line.
 void Terminal::tab(int count) {
-    m_wrapPending = false;
-    while (count-- > 0 && m_col < cols() - 1) {
+    const int last = lineWidth(m_row) - 1;
+    while (count-- > 0 && m_col < last) {
         do
             ++m_col;
-        while (m_col < cols() - 1 && !m_tabs[size_t(m_col)]);
+        while (m_col < last && !m_tabs[size_t(m_col)]);
     }
 }
 
@@ -315,8 +331,16 @@ void Terminal::resetTabs() {
 
 void Terminal::moveTo(int row, int col) {
     m_row = std::clamp(row, 0, rows() - 1);
-    m_col = std::clamp(col, 0, cols() - 1);
+    m_col = std::clamp(col, 0, lineWidth(m_row) - 1);
     m_wrapPending = false;
+}
+
+// A line made double width keeps the characters of its left half only.
+void Terminal::setLineSize(LineSize size) {
+    m_screen->setLineSize(m_row, size);
+    if (size != LineSize::Single)
+        m_screen->fill(m_row, lineWidth(m_row), cols(), blank());
+    clampColumn();
 }
 
 void Terminal::moveToOrigin(int row, int col) {
@@ -331,11 +355,11 @@ void Terminal::eraseDisplay(int mode) {
     case 0:
         m_screen->fill(m_row, m_col, cols(), cell);
         for (int r = m_row + 1; r < rows(); ++r)
-            m_screen->fill(r, 0, cols(), cell);
+            eraseWholeLine(r);
         break;
     case 1:
         for (int r = 0; r < m_row; ++r)
-            m_screen->fill(r, 0, cols(), cell);
+            eraseWholeLine(r);
         m_screen->fill(m_row, 0, m_col + 1, cell);
         break;
     case 2:
@@ -347,6 +371,12 @@ void Terminal::eraseDisplay(int mode) {
     default:
         break;
     }
+}
+
+// A line erased whole by ED goes back to single size.
+void Terminal::eraseWholeLine(int row) {
+    m_screen->fill(row, 0, cols(), blank());
+    m_screen->setLineSize(row, LineSize::Single);
 }
 
 void Terminal::eraseLine(int mode) {
@@ -417,6 +447,7 @@ void Terminal::switchScreen(bool alternate) {
     m_screen = target;
     if (alternate)
         m_screen->clear(blank());
+    clampColumn();
 }
 
 void Terminal::escDispatch(char intermediate, char final) {
@@ -425,12 +456,7 @@ void Terminal::escDispatch(char intermediate, char final) {
         return;
     }
     if (intermediate == '#') {
-        if (final == '8') {
-            Cell cell;
-            cell.ch = U'E';
-            m_screen->clear(cell);
-            moveTo(0, 0);
-        }
+        lineAttribute(final);
         return;
     }
     if (intermediate)
@@ -461,6 +487,38 @@ void Terminal::escDispatch(char intermediate, char final) {
     case 'c':
         reset();
         break;
+    case '=':
+        m_keyModes.applicationKeypad = true;
+        break;
+    case '>':
+        m_keyModes.applicationKeypad = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void Terminal::lineAttribute(char final) {
+    switch (final) {
+    case '3':
+        setLineSize(LineSize::DoubleHeightTop);
+        break;
+    case '4':
+        setLineSize(LineSize::DoubleHeightBottom);
+        break;
+    case '5':
+        setLineSize(LineSize::Single);
+        break;
+    case '6':
+        setLineSize(LineSize::DoubleWidth);
+        break;
+    case '8': {
+        Cell cell;
+        cell.ch = U'E';
+        m_screen->clear(cell);
+        moveTo(0, 0);
+        break;
+    }
     default:
         break;
     }
@@ -482,9 +540,11 @@ void Terminal::csiDispatch(const CsiParams &params, char final) {
         moveTo(std::max(m_row - n, inScrollRegion() ? m_top : 0), m_col);
         break;
     case 'B':
+    case 'e':
         moveTo(std::min(m_row + n, inScrollRegion() ? m_bottom : rows() - 1), m_col);
         break;
     case 'C':
+    case 'a':
         moveTo(m_row, m_col + n);
         break;
     case 'D':
@@ -520,11 +580,11 @@ void Terminal::csiDispatch(const CsiParams &params, char final) {
         deleteLines(n);
         break;
     case '@':
-        m_screen->insertCells(m_row, m_col, n, blank());
+        m_screen->insertCells(m_row, m_col, n, blank(), lineWidth(m_row));
         m_wrapPending = false;
         break;
     case 'P':
-        m_screen->deleteCells(m_row, m_col, n, blank());
+        m_screen->deleteCells(m_row, m_col, n, blank(), lineWidth(m_row));
         m_wrapPending = false;
         break;
     case 'X':
@@ -532,9 +592,11 @@ void Terminal::csiDispatch(const CsiParams &params, char final) {
         break;
     case 'S':
         m_screen->scrollUp(m_top, m_bottom, n, blank(), false);
+        clampColumn();
         break;
     case 'T':
         m_screen->scrollDown(m_top, m_bottom, n, blank());
+        clampColumn();
         break;
     case 'I':
         tab(n);
@@ -567,6 +629,9 @@ void Terminal::csiDispatch(const CsiParams &params, char final) {
         if (params.raw(0) <= 0)
             answer("\x1b[?1;2c");
         break;
+    case 'x':
+        reportParameters(std::max(params.raw(0), 0));
+        break;
     case 'h':
     case 'l':
         setModes(params, final == 'h');
@@ -584,14 +649,14 @@ void Terminal::setModes(const CsiParams &params, bool on) {
         else if (mode == 4)
             m_insertMode = on;
         else if (mode == 20)
-            m_newLineMode = on;
+            m_keyModes.newLineMode = on;
     }
 }
 
 void Terminal::setPrivateMode(int mode, bool on) {
     switch (mode) {
     case 1:
-        m_appCursorKeys = on;
+        m_keyModes.applicationCursorKeys = on;
         break;
     case 3:
         // Column switching is not offered; the screen is cleared as a VT100
@@ -608,6 +673,9 @@ void Terminal::setPrivateMode(int mode, bool on) {
         m_autoWrap = on;
         if (!on)
             m_wrapPending = false;
+        break;
+    case 5:
+        m_reverseScreen = on;
         break;
     case 25:
         m_cursorVisible = on;
@@ -704,6 +772,13 @@ void Terminal::selectGraphicRendition(const CsiParams &params) {
             break;
         }
     }
+}
+
+// DECREQTPARM: no parity, 8 bits, 9600 baud both ways, clock multiplier 1.
+void Terminal::reportParameters(int request) {
+    if (request > 1)
+        return;
+    answer("\x1b[" + std::to_string(request + 2) + ";1;1;112;112;1;0x");
 }
 
 void Terminal::deviceStatus(int request) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Keyboard.h"
 #include "Parser.h"
 #include "Screen.h"
 
@@ -38,8 +40,14 @@ public:
     int cursorRow() const { return m_row; }
     int cursorCol() const { return m_col; }
     bool cursorVisible() const { return m_cursorVisible; }
-    bool applicationCursorKeys() const { return m_appCursorKeys; }
+    KeyModes keyModes() const { return m_keyModes; }
     bool alternateScreen() const { return m_screen == m_altScreen.get(); }
+    // DECSCNM: the whole screen is shown in reverse video.
+    bool reverseScreen() const { return m_reverseScreen; }
+    // Columns the row offers: half of them on a double-width line.
+    int lineWidth(int row) const {
+        return m_screen->lineSize(row) == LineSize::Single ? cols() : std::max(1, cols() / 2);
+    }
 
     // The visible row as UTF-8, trailing blanks removed.
     std::string rowText(int r) const;
@@ -59,6 +67,7 @@ private:
     void execute(uint8_t control) override;
     void escDispatch(char intermediate, char final) override;
     void csiDispatch(const CsiParams &params, char final) override;
+    void lineAttribute(char final);
 
     void printOne(char32_t ch);
     void combine(char32_t mark);
@@ -67,11 +76,14 @@ private:
     void reverseIndex();
     void carriageReturn();
     void tab(int count);
+    void setLineSize(LineSize size);
+    void clampColumn();
     void backTab(int count);
     void moveTo(int row, int col);
     void moveToOrigin(int row, int col);
     void eraseDisplay(int mode);
     void eraseLine(int mode);
+    void eraseWholeLine(int row);
     void insertLines(int count);
     void deleteLines(int count);
     void setScrollRegion(int top, int bottom);
@@ -79,6 +91,7 @@ private:
     void setPrivateMode(int mode, bool on);
     void selectGraphicRendition(const CsiParams &params);
     void deviceStatus(int request);
+    void reportParameters(int request);
     void saveCursor();
     void restoreCursor();
     void switchScreen(bool alternate);
@@ -105,9 +118,9 @@ private:
     bool m_autoWrap = true;
     bool m_originMode = false;
     bool m_insertMode = false;
-    bool m_newLineMode = false;
     bool m_cursorVisible = true;
-    bool m_appCursorKeys = false;
+    bool m_reverseScreen = false;
+    KeyModes m_keyModes;
     std::vector<bool> m_tabs;
     SavedCursor m_saved;
     SavedCursor m_savedMain;
