@@ -210,18 +210,18 @@ void TMAEditEx::keyPressEvent(QKeyEvent *event) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (event->matches(QKeySequence::Paste)) {
-        event->accept();
-        insertFiltered(QApplication::clipboard()->text());
-        return;
-    }
-    // Control characters are discarded; the field inserts nothing for the
-    // window's own keys either, so those go on as usual.
+    // Control characters are discarded, Ctrl+V's among them; the field
+    // inserts nothing for the window's own keys either, so those go on as usual.
     if (typesControlCharacter(event)) {
         if (isWindowKey(event->key()))
             QLineEdit::keyPressEvent(event);
         else
             event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        insertFiltered(QApplication::clipboard()->text());
         return;
     }
     const QString typed = event->text();
