@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "ConnectionCheck.h"
 #include "Edit.h"
 #include "FormLanguage.h"
@@ -22,7 +24,7 @@ namespace {
 constexpr int sweepTimeoutMs = 60;
 constexpr int traceTimeoutMs = 5000;
 
-// Reserved for documentation, so the example names no real host.
+// A name set aside for examples (RFC 2606).
 const QString traceExampleHost = QStringLiteral("www.example.com");
 
 enum Column { AddressColumn, PingColumn, TtlColumn, NameColumn };
@@ -34,21 +36,31 @@ void setOverrideCursor(Qt::CursorShape shape) {
         QGuiApplication::setOverrideCursor(shape);
 }
 
-// The shared input dialog in the trace route's colours for one question;
-// its caption and background return afterwards.
+// The shared input dialog in the trace route's colours, widened so that the
+// prompt shows whole, for one question; it returns to its own look after.
 class TraceDress {
 public:
-    explicit TraceDress(TEditDlg &dialog)
+    TraceDress(TEditDlg &dialog, const QString &prompt)
         : m_dialog(dialog), m_palette(dialog.palette()),
           m_ownPalette(dialog.testAttribute(Qt::WA_SetPalette)),
-          m_autoFill(dialog.autoFillBackground()) {
+          m_autoFill(dialog.autoFillBackground()), m_size(dialog.size()) {
         m_dialog.setWindowTitle(QStringLiteral("CONGRATULATION! YOU HAVE FOUND THE EASTEREGG"));
         QPalette yellow = m_palette;
         yellow.setColor(QPalette::Window, Qt::yellow);
         m_dialog.setPalette(yellow);
         m_dialog.setAutoFillBackground(true);
+        m_dialog.Label1->setText(prompt);
+        m_dialog.Edit1->clear();
+        m_extra = std::max(0, m_dialog.Label1->fontMetrics().horizontalAdvance(prompt) -
+                                  m_dialog.Label1->width());
+        m_dialog.setFixedSize(m_size.width() + m_extra, m_size.height());
+        widen(m_extra);
     }
     ~TraceDress() {
+        widen(-m_extra);
+        // A geometry report of the showing still on its way would undo the size.
+        QGuiApplication::sync();
+        m_dialog.setFixedSize(m_size);
         m_dialog.setWindowTitle(QStringLiteral("Editor"));
         m_dialog.setPalette(m_ownPalette ? m_palette : QPalette());
         m_dialog.setAutoFillBackground(m_autoFill);
@@ -57,10 +69,22 @@ public:
     TraceDress &operator=(const TraceDress &) = delete;
 
 private:
+    // The text column grows by extra pixels, the buttons move along.
+    void widen(int extra) {
+        const std::initializer_list<QWidget *> growing{m_dialog.Bevel1, m_dialog.Label1,
+                                                       m_dialog.Edit1};
+        for (QWidget *grows : growing)
+            grows->resize(grows->width() + extra, grows->height());
+        for (QWidget *moves : {m_dialog.OKBtn, m_dialog.CancelBtn})
+            moves->move(moves->x() + extra, moves->y());
+    }
+
     TEditDlg &m_dialog;
     QPalette m_palette;
     bool m_ownPalette;
     bool m_autoFill;
+    QSize m_size;
+    int m_extra = 0;
 };
 
 } // namespace
@@ -303,10 +327,8 @@ void TSucheIPDlg::EasterEggDblClick(QObject *) {
 }
 
 std::optional<QString> TSucheIPDlg::askTraceHost() {
-    const TraceDress dress(*EditDlg);
-    EditDlg->Label1->setText(
-        QStringLiteral("Web Address for trace route (like %1):").arg(traceExampleHost));
-    EditDlg->Edit1->clear();
+    const TraceDress dress(
+        *EditDlg, QStringLiteral("Web Address for trace route (like %1):").arg(traceExampleHost));
     if (EditDlg->ShowModal() != 1)
         return std::nullopt;
     return EditDlg->Edit1->text();

@@ -586,6 +586,7 @@ private Q_SLOTS:
             QColor background;
         } asked;
         const QColor backgroundBefore = EditDlg->palette().color(QPalette::Window);
+        const QSize sizeBefore = EditDlg->size();
         bool startDuringTrace = true;
         const auto inserted =
             connect(SucheIPDlg->Tabelle->model(), &QAbstractItemModel::rowsInserted, this,
@@ -603,6 +604,8 @@ private Q_SLOTS:
         QCOMPARE(asked.background, QColor(Qt::yellow));
         QCOMPARE(EditDlg->windowTitle(), QStringLiteral("Editor"));
         QCOMPARE(EditDlg->palette().color(QPalette::Window), backgroundBefore);
+        QCOMPARE(EditDlg->size(), sizeBefore);
+        QCOMPARE(EditDlg->OKBtn->x(), 300);
         QVERIFY(!startDuringTrace);
 
         Rows expected;
