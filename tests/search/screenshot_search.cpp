@@ -44,6 +44,12 @@ int main(int argc, char **argv) {
                "       tavrel_search_screenshot <output.png> trace <host> [<question.png>]\n";
         return 2;
     }
+    // The sweep goes to the PC's own network: only ever the simulated one.
+    if (qEnvironmentVariableIsEmpty("TAVREL_BOX_PC_NS")) {
+        err << "tavrel_search_screenshot: run it in the simulated network "
+               "(scripts/screenshot-search, as root)\n";
+        return 2;
+    }
     const QString output = arguments.at(1);
 
     createWindows();
