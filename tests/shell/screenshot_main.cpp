@@ -9,14 +9,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include "CppWebBrowser.h"
 #include "DCOutBar.h"
 #include "Entry.h"
 #include "Unit1.h"
+#include "WindowPicture.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -55,15 +54,6 @@ bool waitForStartUp() {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-bool capture(const QString &file) {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") &&
-        !QStandardPaths::findExecutable("import").isEmpty()) {
-        const QStringList arguments{"-window", QString::number(Form1->winId()), file};
-        return QProcess::execute(QStringLiteral("import"), arguments) == 0;
-    }
-    return Form1->grab().save(file);
 }
 
 // Opens the group and clicks the item, as the user does, so the item is
@@ -110,7 +100,7 @@ int main(int argc, char **argv) {
         waitFor(shot.group == 4 ? 3000 : 600);
         const QString file =
             folder.filePath(QStringLiteral("%1-%2.png").arg(prefix, QLatin1String(shot.name)));
-        if (!capture(file)) {
+        if (!saveWindowPicture(Form1, file)) {
             err << "cannot save " << file << "\n";
             ++failures;
         }

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include <exception>
 
@@ -59,11 +58,7 @@ void colourLamp(QFrame *lamp, bool green) {
 
 // The selected row of the search dialog's result table, once it has one.
 QString pickedAddress(const TSucheIPDlg *dialog) {
-    const auto *table = dialog->findChild<QTreeWidget *>(QStringLiteral("Tabelle"));
-    if (!table || table->topLevelItemCount() == 0)
-        return QString();
-    const QList<QTreeWidgetItem *> selected = table->selectedItems();
-    return selected.isEmpty() ? QString() : selected.first()->text(0);
+    return dialog->SelectedAddress();
 }
 
 // Runs the search dialog and puts a confirmed pick into the field, marked
