@@ -9,12 +9,6 @@ namespace {
 const QString crLf = QStringLiteral("\r\n");
 const QString lf = QStringLiteral("\n");
 
-// The file's lines and the line end it uses; a new file gets CR LF.
-struct IniText {
-    QStringList lines;
-    QString lineEnd = crLf;
-};
-
 QString decode(const QByteArray &bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
@@ -26,29 +20,30 @@ QString decode(const QByteArray &bytes) {
 
 // A missing or unreadable file reads as empty; before a rewrite, an existing
 // file that cannot be read is an error, or the rewrite would drop its content.
-IniText load(const QString &fileName, bool forRewrite = false) {
-    IniText ini;
+// The file's lines and the line end it uses; a new file gets CR LF.
+void load(const QString &fileName, bool forRewrite, QStringList &lines, QString &lineEnd) {
+    lines.clear();
+    lineEnd = crLf;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (forRewrite && file.exists())
             throw EIniFileError(
                 QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
-        return ini;
+        return;
     }
     const QString text = decode(file.readAll());
     if (!text.isEmpty() && !text.contains(crLf))
-        ini.lineEnd = lf;
-    ini.lines = text.split(QLatin1Char('\n'));
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
-        ini.lines.removeLast();
-    for (QString &line : ini.lines) {
+        lineEnd = lf;
+    lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
-    return ini;
 }
 
-void save(const QString &fileName, const IniText &ini) {
+void save(const QString &fileName, const QStringList &lines, const QString &lineEnd) {
     const bool isNew = !QFile::exists(fileName);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
@@ -59,8 +54,8 @@ void save(const QString &fileName, const IniText &ini) {
     if (isNew)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text;
-    for (const QString &line : ini.lines)
-        text += line + ini.lineEnd;
+    for (const QString &line : lines)
+        text += line + lineEnd;
     file.write(text.toUtf8());
     if (!file.commit())
         throw EIniFileError(
@@ -165,22 +160,119 @@ void checkNames(const QString &fileName, const QString &section, const QString &
 
 EIniFileError::EIniFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
-TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
-
-QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
-    const IniText ini = load(m_fileName);
-    const int line = findKey(ini.lines, findSection(ini.lines, section), key);
+QString TIniContent::ReadString(const QString &section, const QString &key,
+                                const QString &def) const {
+    const int line = findKey(m_lines, findSection(m_lines, section), key);
     if (line < 0)
         return def;
     QString name, value;
-    parseKey(ini.lines[line], &name, &value);
+    parseKey(m_lines[line], &name, &value);
     return value;
 }
 
-int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const {
+int TIniContent::ReadInteger(const QString &section, const QString &key, int def) const {
     bool ok = false;
     const int value = ReadString(section, key, QString()).toInt(&ok, 10);
     return ok ? value : def;
+}
+
+QStringList TIniContent::ReadSections() const {
+    QStringList sections;
+    QString name;
+    for (const QString &line : m_lines) {
+        if (parseSection(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
+            sections << name;
+    }
+    return sections;
+}
+
+QStringList TIniContent::ReadSection(const QString &section) const {
+    const int header = findSection(m_lines, section);
+    if (header < 0)
+        return {};
+    QStringList keys;
+    QString key;
+    const int end = sectionEnd(m_lines, header);
+    for (int i = header + 1; i < end; ++i) {
+        if (parseKey(m_lines[i], &key))
+            keys << key;
+    }
+    return keys;
+}
+
+bool TIniContent::SectionExists(const QString &section) const {
+    return findSection(m_lines, section) >= 0;
+}
+
+bool TIniContent::ValueExists(const QString &section, const QString &key) const {
+    return findKey(m_lines, findSection(m_lines, section), key) >= 0;
+}
+
+void TIniContent::WriteString(const QString &section, const QString &key, const QString &value) {
+    checkNames(m_fileName, section.trimmed(), key.trimmed());
+    m_changed = true;
+    const QString entry = key.trimmed() + QLatin1Char('=') + oneLine(value);
+    const int header = findSection(m_lines, section);
+    if (header < 0) {
+        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+        return;
+    }
+    const int existing = findKey(m_lines, header, key);
+    if (existing >= 0) {
+        m_lines[existing] = entry;
+        return;
+    }
+    // After the section's last non-blank line, so blank separators stay put.
+    int insertAt = sectionEnd(m_lines, header);
+    while (insertAt > header + 1 && m_lines[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
+    m_lines.insert(insertAt, entry);
+}
+
+void TIniContent::WriteInteger(const QString &section, const QString &key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniContent::EraseSection(const QString &section) {
+    const int header = findSection(m_lines, section);
+    if (header < 0)
+        return;
+    m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(m_lines, header));
+    m_changed = true;
+}
+
+void TIniContent::DeleteKey(const QString &section, const QString &key) {
+    const int line = findKey(m_lines, findSection(m_lines, section), key);
+    if (line < 0)
+        return;
+    m_lines.removeAt(line);
+    m_changed = true;
+}
+
+TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
+
+TIniContent TIniFile::Read() const {
+    TIniContent content;
+    content.m_fileName = m_fileName;
+    load(m_fileName, false, content.m_lines, content.m_lineEnd);
+    return content;
+}
+
+void TIniFile::Update(const std::function<void(TIniContent &)> &change) {
+    TIniContent content;
+    content.m_fileName = m_fileName;
+    load(m_fileName, true, content.m_lines, content.m_lineEnd);
+    change(content);
+    if (content.m_changed)
+        save(m_fileName, content.m_lines, content.m_lineEnd);
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
+    return Read().ReadString(section, key, def);
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const {
+    return Read().ReadInteger(section, key, def);
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const {
@@ -188,27 +280,7 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-    checkNames(m_fileName, section.trimmed(), key.trimmed());
-    IniText ini = load(m_fileName, true);
-    const QString entry = key.trimmed() + QLatin1Char('=') + oneLine(value);
-    const int header = findSection(ini.lines, section);
-    if (header < 0) {
-        ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
-        save(m_fileName, ini);
-        return;
-    }
-    const int existing = findKey(ini.lines, header, key);
-    if (existing >= 0) {
-        ini.lines[existing] = entry;
-        save(m_fileName, ini);
-        return;
-    }
-    // After the section's last non-blank line, so blank separators stay put.
-    int insertAt = sectionEnd(ini.lines, header);
-    while (insertAt > header + 1 && ini.lines[insertAt - 1].trimmed().isEmpty())
-        --insertAt;
-    ini.lines.insert(insertAt, entry);
-    save(m_fileName, ini);
+    Update([&](TIniContent &content) { content.WriteString(section, key, value); });
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value) {
@@ -220,53 +292,25 @@ void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 }
 
 QStringList TIniFile::ReadSections() const {
-    QStringList sections;
-    QString name;
-    for (const QString &line : load(m_fileName).lines) {
-        if (parseSection(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
-            sections << name;
-    }
-    return sections;
+    return Read().ReadSections();
 }
 
 QStringList TIniFile::ReadSection(const QString &section) const {
-    const IniText ini = load(m_fileName);
-    const int header = findSection(ini.lines, section);
-    if (header < 0)
-        return {};
-    QStringList keys;
-    QString key;
-    const int end = sectionEnd(ini.lines, header);
-    for (int i = header + 1; i < end; ++i) {
-        if (parseKey(ini.lines[i], &key))
-            keys << key;
-    }
-    return keys;
+    return Read().ReadSection(section);
 }
 
 bool TIniFile::SectionExists(const QString &section) const {
-    return findSection(load(m_fileName).lines, section) >= 0;
+    return Read().SectionExists(section);
 }
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const {
-    const IniText ini = load(m_fileName);
-    return findKey(ini.lines, findSection(ini.lines, section), key) >= 0;
+    return Read().ValueExists(section, key);
 }
 
 void TIniFile::EraseSection(const QString &section) {
-    IniText ini = load(m_fileName, true);
-    const int header = findSection(ini.lines, section);
-    if (header < 0)
-        return;
-    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + sectionEnd(ini.lines, header));
-    save(m_fileName, ini);
+    Update([&](TIniContent &content) { content.EraseSection(section); });
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &key) {
-    IniText ini = load(m_fileName, true);
-    const int line = findKey(ini.lines, findSection(ini.lines, section), key);
-    if (line < 0)
-        return;
-    ini.lines.removeAt(line);
-    save(m_fileName, ini);
+    Update([&](TIniContent &content) { content.DeleteKey(section, key); });
 }

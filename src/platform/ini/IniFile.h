@@ -2,12 +2,47 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 // A write to an ini file that did not reach the disc.
 class EIniFileError : public std::runtime_error {
 public:
     explicit EIniFileError(const QString &message);
+};
+
+// The content of an ini file in memory, read and changed by the rules of the
+// file below; TIniFile::Read and TIniFile::Update hand it out.
+class TIniContent {
+public:
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    QStringList ReadSections() const;
+    QStringList ReadSection(const QString &section) const;
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+
+    // Throws EIniFileError for a name that would not read back (see TIniFile).
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &key);
+
+    // The file's present content, read once: for many reads of one moment.
+    TIniContent Read() const;
+    // Applies change to the file's present content and writes the outcome in
+    // one rewrite. When change throws, or the write fails (EIniFileError),
+    // the file stays exactly as it was; a change that alters nothing writes
+    // nothing.
+    void Update(const std::function<void(TIniContent &)> &change);
+
+private:
+    friend class TIniFile;
+
+    QString m_fileName;
+    QStringList m_lines;
+    QString m_lineEnd = QStringLiteral("\r\n");
+    bool m_changed = false;
 };
 
 // An ini file read and written straight through, without a copy in memory:
@@ -46,6 +81,14 @@ public:
 
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
+
+    // The file's present content, read once: for many reads of one moment.
+    TIniContent Read() const;
+    // Applies change to the file's present content and writes the outcome in
+    // one rewrite. When change throws, or the write fails (EIniFileError),
+    // the file stays exactly as it was; a change that alters nothing writes
+    // nothing.
+    void Update(const std::function<void(TIniContent &)> &change);
 
 private:
     QString m_fileName;
