@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "FileSizeLimit.h"
 #include "IniFile.h"
 
 namespace {
@@ -247,6 +248,20 @@ TEST_F(IniFileTest, UpdateThatChangesNothingWritesNothing) {
         content.DeleteKey(QStringLiteral("A"), QStringLiteral("k"));
     });
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileTest, DiscTakingOnlyPartOfTheRewriteLeavesTheFileAsItWas) {
+    writeRaw("[Network]\r\nLogin=root\r\n");
+    const QByteArray before = readRaw();
+    TIniFile ini(path);
+    {
+        const FileSizeLimit limit(64);
+        EXPECT_THROW(ini.WriteString(QStringLiteral("Network"), QStringLiteral("LastPath"),
+                                     QString(200, QLatin1Char('x'))),
+                     EIniFileError);
+    }
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"test.ini"}));
 }
 
 } // namespace

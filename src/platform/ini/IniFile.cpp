@@ -46,7 +46,10 @@ void load(const QString &fileName, bool forRewrite, QStringList &lines, QString 
 void save(const QString &fileName, const QStringList &lines, const QString &lineEnd) {
     const bool isNew = !QFile::exists(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disc takes only in part is seen: a
+    // buffered one reports the whole, and the commit then puts a cut-off
+    // file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EIniFileError(
             QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
     // The settings hold the login; a new file is for its owner only. An
@@ -56,7 +59,16 @@ void save(const QString &fileName, const QStringList &lines, const QString &line
     QString text;
     for (const QString &line : lines)
         text += line + lineEnd;
-    file.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        file.cancelWriting();
+        throw EIniFileError(QStringLiteral("Cannot write the file %1: only %2 of %3 bytes reached "
+                                           "the disc")
+                                .arg(fileName)
+                                .arg(qMax<qint64>(0, written))
+                                .arg(bytes.size()));
+    }
     if (!file.commit())
         throw EIniFileError(
             QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
