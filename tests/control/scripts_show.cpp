@@ -61,16 +61,17 @@ bool capture(const QDir &folder, const QString &prefix, const char *name) {
     return QProcess::execute(QStringLiteral("import"), arguments) == 0;
 }
 
-// The user edits the first standard script and leaves the editor for the
-// chooser, which stores it.
+// The user adds a line to the first standard script; going to another page
+// leaves the editor, which stores it.
 void editScript() {
     openPage(0, 1);
     Ui::TForm1 &ui = *Form1->ui;
-    ui.CfgScript1->setFocus(Qt::MouseFocusReason);
+    Form1->activateWindow();
+    waitFor(300);
+    QTest::mouseClick(ui.CfgScript1->viewport(), Qt::LeftButton);
     ui.CfgScript1->moveCursor(QTextCursor::End);
     QTest::keyClicks(ui.CfgScript1, QStringLiteral("ls /media/usb"));
     QTest::keyClick(ui.CfgScript1, Qt::Key_Return);
-    ui.CfgScriptListe1->setFocus(Qt::MouseFocusReason);
     waitFor(400);
 }
 
