@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,7 +303,9 @@ private Q_SLOTS:
         m_answers->onDialog([](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(files);
-            files->selectFile(QStringLiteral("root.cramfs"));
+            // Typed, as selectFile leaves a focused name field alone.
+            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("root.cramfs"));
             static_cast<QDialog *>(files)->accept();
         });
         ui().GetImgFile->click();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -245,7 +246,9 @@ private Q_SLOTS:
             auto *files = qobject_cast<QFileDialog *>(modal);
             QVERIFY(files);
             shownFilters = files->nameFilters();
-            files->selectFile(QStringLiteral("update.img"));
+            // Typed, as selectFile leaves a focused name field alone.
+            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("update.img"));
             static_cast<QDialog *>(files)->accept();
         });
         QVERIFY(dialog.Execute());
