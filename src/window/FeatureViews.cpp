@@ -161,3 +161,55 @@ NetworkPageView networkPageView(const Ui::TForm1 &ui) {
     view.Telnet1 = ui.Telnet1;
     return view;
 }
+
+ScriptEditorView scriptEditorView(const Ui::TForm1 &ui) {
+    ScriptEditorView view{};
+    view.CfgScriptListe1 = ui.CfgScriptListe1;
+    view.CfgScript1 = ui.CfgScript1;
+    view.CfgScriptListe2 = ui.CfgScriptListe2;
+    view.CfgScript2 = ui.CfgScript2;
+    view.CfgScriptNeu = ui.CfgScriptNeu;
+    view.CfgScriptDel = ui.CfgScriptDel;
+    return view;
+}
+
+ScriptRunnersView scriptRunnersView(const Ui::TForm1 &ui) {
+    ScriptRunnersView view{};
+    view.Telnet1 = ui.Telnet1;
+    view.MemoTN = ui.MemoTN;
+    view.TN_USB = ui.TN_USB;
+    view.TN_CF = ui.TN_CF;
+    view.TN_HDD = ui.TN_HDD;
+    view.TN_TYP0 = ui.TN_TYP0;
+    view.RunTN = ui.RunTN;
+    view.TNScriptListe = ui.TNScriptListe;
+    view.TNScript = ui.TNScript;
+    view.RunTN2 = ui.RunTN2;
+    return view;
+}
+
+FlashUpdateView flashUpdateView(const Ui::TForm1 &ui, TOpenDialog *OpenDialogImg) {
+    FlashUpdateView view{};
+    view.ImgFile = ui.ImgFile;
+    view.GetImgFile = ui.GetImgFile;
+    view.OpenDialogImg = OpenDialogImg;
+    view.RunUpdate = ui.RunUpdate;
+    view.ToolsMemo = ui.ToolsMemo;
+    return view;
+}
+
+DreamFlashInstallView dreamFlashInstallView(const Ui::TForm1 &ui) {
+    DreamFlashInstallView view{};
+    view.DFPath = ui.DFPath;
+    view.GetDFPath = ui.GetDFPath;
+    view.DFOPT1 = ui.DFOPT1;
+    view.DFOPT2 = ui.DFOPT2;
+    view.IDF1 = ui.IDF1;
+    view.IDF2 = ui.IDF2;
+    view.IDF3 = ui.IDF3;
+    view.IDF4 = ui.IDF4;
+    view.RunInstDF = ui.RunInstDF;
+    view.ToolsMemo = ui.ToolsMemo;
+    view.ImgUSB = ui.ImgUSB;
+    return view;
+}

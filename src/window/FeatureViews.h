@@ -2,16 +2,21 @@
 
 // The controls of the main window's layout that each feature is given.
 
+#include "DreamFlashInstall.h"
+#include "FlashUpdate.h"
 #include "FtpSession.h"
 #include "ImageInfo.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
 #include "RemoteListing.h"
+#include "ScriptEditor.h"
+#include "ScriptRunners.h"
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
 #include "Transfers.h"
 
 class QWidget;
+class TOpenDialog;
 
 namespace Ui {
 class TForm1;
@@ -25,3 +30,7 @@ RemoteListingView remoteListingView(const Ui::TForm1 &ui);
 FtpSessionView ftpSessionView(const Ui::TForm1 &ui);
 TelnetTerminalView telnetTerminalView(const Ui::TForm1 &ui);
 NetworkPageView networkPageView(const Ui::TForm1 &ui);
+ScriptEditorView scriptEditorView(const Ui::TForm1 &ui);
+ScriptRunnersView scriptRunnersView(const Ui::TForm1 &ui);
+FlashUpdateView flashUpdateView(const Ui::TForm1 &ui, TOpenDialog *OpenDialogImg);
+DreamFlashInstallView dreamFlashInstallView(const Ui::TForm1 &ui);

@@ -13,6 +13,7 @@
 #include "FormLanguage.h"
 #include "IniFile.h"
 #include "LocalAddresses.h"
+#include "OpenDialog.h"
 #include "SiLang.h"
 #include "ui_Unit1.h"
 
@@ -42,6 +43,8 @@ TForm1::TForm1(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TForm1>
     centreOnDesktop(this);
 
     Ftp1 = new TFtpClient(this);
+    OpenDialogImg = new TOpenDialog(this);
+    OpenDialogImg->setObjectName(QStringLiteral("OpenDialogImg"));
     siLangDispatcher1 = new TsiLangDispatcher(this);
     siLang1 = attachFormLanguage(this, QStringLiteral("TForm1"), siLangDispatcher1);
 
@@ -73,6 +76,14 @@ void TForm1::createFeatures() {
     telnetTerminal = std::make_unique<TelnetTerminal>(state, telnetTerminalView(*ui));
     networkPage =
         std::make_unique<NetworkPage>(state, *Ftp1, *siLang1, *remoteListing, networkPageView(*ui));
+    scriptsFile = std::make_unique<ScriptsFile>(ScriptIni);
+    scriptEditor = std::make_unique<ScriptEditor>(*scriptsFile, *siLang1, scriptEditorView(*ui));
+    scriptRunners =
+        std::make_unique<ScriptRunners>(state, *scriptsFile, *siLang1, scriptRunnersView(*ui));
+    flashUpdate = std::make_unique<FlashUpdate>(state, *Ftp1, *transfers, *siLang1,
+                                                flashUpdateView(*ui, OpenDialogImg));
+    dreamFlashInstall = std::make_unique<DreamFlashInstall>(
+        state, *Ftp1, *transfers, *scriptRunners, *siLang1, dreamFlashInstallView(*ui));
 }
 
 void TForm1::FormCreate(QObject *) {
@@ -125,7 +136,8 @@ void TForm1::FormActivate(QObject *) {
     if (ui->CfgScriptListe1->count() > 0)
         ui->CfgScriptListe1->setCurrentIndex(0);
 
-    // The scripts file is read here once the script pages can load it.
+    if (ScriptIni)
+        scriptEditor->LoadScripts();
 
     networkPage->CfgV1Click(nullptr);
     networkPage->CfgReconnectClick(nullptr);
@@ -137,6 +149,9 @@ void TForm1::FormDestroy(QObject *) {
     if (FtpConnected)
         Ftp1->Quit();
 
+    // What the user typed last is kept; a failure to store it is shown and
+    // the exit goes on.
+    TApplication::runGuarded([this] { scriptEditor->StoreChangedScripts(); });
     ScriptLines.clear();
     RecordingsLines.reset();
     ScriptIni.reset();

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "DreamFlashInstall.h"
+#include "FlashUpdate.h"
 #include "FtpClient.h"
 #include "FtpSession.h"
 #include "ImageInfo.h"
@@ -14,10 +16,14 @@
 #include "Navigation.h"
 #include "NetworkPage.h"
 #include "RemoteListing.h"
+#include "ScriptEditor.h"
+#include "ScriptRunners.h"
+#include "ScriptsFile.h"
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
 #include "Transfers.h"
 
+class TOpenDialog;
 class TsiLang;
 class TsiLangDispatcher;
 
@@ -38,6 +44,7 @@ public:
     TFtpClient *Ftp1 = nullptr;
     TsiLang *siLang1 = nullptr;
     TsiLangDispatcher *siLangDispatcher1 = nullptr;
+    TOpenDialog *OpenDialogImg = nullptr;
 
     // Features, created in this order; each calls only those before it. They
     // are destroyed before the controls they bind.
@@ -49,6 +56,12 @@ public:
     std::unique_ptr<FtpSession> ftpSession;
     std::unique_ptr<TelnetTerminal> telnetTerminal;
     std::unique_ptr<NetworkPage> networkPage;
+    // The scripts file's operations, on ScriptIni.
+    std::unique_ptr<ScriptsFile> scriptsFile;
+    std::unique_ptr<ScriptEditor> scriptEditor;
+    std::unique_ptr<ScriptRunners> scriptRunners;
+    std::unique_ptr<FlashUpdate> flashUpdate;
+    std::unique_ptr<DreamFlashInstall> dreamFlashInstall;
 
     // Life cycle.
     void FormCreate(QObject *sender);

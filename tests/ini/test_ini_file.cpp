@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 
+#include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "IniMeaning.h"
 
@@ -290,6 +291,61 @@ TEST_F(IniFileTest, AWriteChangesOnlyItsOwnKey) {
             << content.toHex().toStdString() << ", writing " << section.toStdString() << "/"
             << key.toStdString();
     }
+}
+
+TEST_F(IniFileTest, UpdateWritesAllChangesAtOnceOrNone) {
+    writeRaw("[Mount]\r\nLines=2\r\nLine1=a\r\nLine2=b\r\n[UserScripts]\r\nx=1\r\n");
+    const QByteArray before = readRaw();
+    TIniFile ini(path);
+
+    // A change that fails after some edits leaves the file as it was.
+    EXPECT_THROW(ini.Update([](TIniContent &content) {
+        content.EraseSection(QStringLiteral("Mount"));
+        content.WriteInteger(QStringLiteral("UserScripts"), QStringLiteral("y"), 0);
+        content.WriteString(QStringLiteral("y]"), QStringLiteral("Line1"), QStringLiteral("c"));
+    }),
+                 EIniFileError);
+    EXPECT_EQ(readRaw(), before);
+
+    // Reads inside the change see its own edits; the file gets them in one rewrite.
+    ini.Update([](TIniContent &content) {
+        content.EraseSection(QStringLiteral("mount"));
+        EXPECT_FALSE(content.SectionExists(QStringLiteral("Mount")));
+        content.WriteInteger(QStringLiteral("Mount"), QStringLiteral("Lines"), 1);
+        content.WriteString(QStringLiteral("Mount"), QStringLiteral("Line1"), QStringLiteral("c"));
+        content.DeleteKey(QStringLiteral("userscripts"), QStringLiteral("X"));
+        EXPECT_EQ(content.ReadInteger(QStringLiteral("Mount"), QStringLiteral("Lines"), 0), 1);
+    });
+    EXPECT_EQ(readRaw(), QByteArray("[UserScripts]\r\n[Mount]\r\nLines=1\r\nLine1=c\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"test.ini"}));
+
+    const TIniContent content = ini.Read();
+    EXPECT_EQ(content.ReadSections(), QStringList({"UserScripts", "Mount"}));
+    EXPECT_EQ(content.ReadString(QStringLiteral("MOUNT"), QStringLiteral("line1"), QString()),
+              QStringLiteral("c"));
+}
+
+TEST_F(IniFileTest, UpdateThatChangesNothingWritesNothing) {
+    TIniFile ini(path);
+    ini.Update([](TIniContent &content) {
+        content.EraseSection(QStringLiteral("A"));
+        content.DeleteKey(QStringLiteral("A"), QStringLiteral("k"));
+    });
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileTest, DiscTakingOnlyPartOfTheRewriteLeavesTheFileAsItWas) {
+    writeRaw("[Network]\r\nLogin=root\r\n");
+    const QByteArray before = readRaw();
+    TIniFile ini(path);
+    {
+        const FileSizeLimit limit(64);
+        EXPECT_THROW(ini.WriteString(QStringLiteral("Network"), QStringLiteral("LastPath"),
+                                     QString(200, QLatin1Char('x'))),
+                     EIniFileError);
+    }
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"test.ini"}));
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 #include "Edit.h"
 #include "GetPath.h"
 #include "MessageBoxes.h"
+#include "OpenDialog.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -226,6 +229,35 @@ private Q_SLOTS:
         whenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         QCOMPARE(dialog.ShowModal(), 2);
         QCOMPARE(dialog.SelectedPath(), QStringLiteral("/srv"));
+    }
+
+    void openDialogFilterAndChoice() {
+        QCOMPARE(TOpenDialog::nameFilters(QStringLiteral("Images (*.img)|*.img;root.cramfs|All|*")),
+                 QStringList({"Images (*.img) (*.img root.cramfs)", "All (*)"}));
+        QTemporaryDir root;
+        QFile image(root.filePath(QStringLiteral("update.img")));
+        QVERIFY(image.open(QIODevice::WriteOnly));
+        image.close();
+        TOpenDialog dialog;
+        dialog.Filter = QStringLiteral("Images|*.img");
+        dialog.InitialDir = root.path();
+        QStringList shownFilters;
+        whenModal([&](QWidget *modal) {
+            auto *files = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(files);
+            shownFilters = files->nameFilters();
+            // Typed, as selectFile leaves a focused name field alone.
+            files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+                ->setText(QStringLiteral("update.img"));
+            static_cast<QDialog *>(files)->accept();
+        });
+        QVERIFY(dialog.Execute());
+        QCOMPARE(shownFilters, QStringList({"Images (*.img)"}));
+        QCOMPARE(dialog.FileName, image.fileName());
+
+        whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        QVERIFY(!dialog.Execute());
+        QCOMPARE(dialog.FileName, image.fileName());
     }
 
     void exceptionInEventLoopShowsOneBoxAndLoopGoesOn() {

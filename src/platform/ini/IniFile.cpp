@@ -8,18 +8,7 @@ namespace {
 
 const QString crLf = QStringLiteral("\r\n");
 const QString lf = QStringLiteral("\n");
-
 const QByteArray utf8Bom("\xEF\xBB\xBF");
-
-// The file's lines, the line end it uses (a new file gets CR LF) and whether
-// it starts with a byte-order mark. One mark at the start says the file is
-// UTF-8 and is no part of the first line; a rewrite keeps it, so that a
-// further mark after it stays text, as it was read.
-struct IniText {
-    QStringList lines;
-    QString lineEnd = crLf;
-    bool byteOrderMark = false;
-};
 
 QString decode(const QByteArray &bytes) {
     // Every mark left is text: the leading one was taken off before.
@@ -34,36 +23,44 @@ QString decode(const QByteArray &bytes) {
 
 // A missing or unreadable file reads as empty; before a rewrite, an existing
 // file that cannot be read is an error, or the rewrite would drop its content.
-IniText load(const QString &fileName, bool forRewrite = false) {
-    IniText ini;
+// The file's lines, the line end it uses (a new file gets CR LF) and whether
+// it starts with a byte-order mark.
+void load(const QString &fileName, bool forRewrite, QStringList &lines, QString &lineEnd,
+          bool &byteOrderMark) {
+    lines.clear();
+    lineEnd = crLf;
+    byteOrderMark = false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (forRewrite && file.exists())
             throw EIniFileError(
                 QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
-        return ini;
+        return;
     }
     QByteArray bytes = file.readAll();
-    ini.byteOrderMark = bytes.startsWith(utf8Bom);
-    if (ini.byteOrderMark)
+    byteOrderMark = bytes.startsWith(utf8Bom);
+    if (byteOrderMark)
         bytes.remove(0, utf8Bom.size());
     const QString text = decode(bytes);
     if (!text.isEmpty() && !text.contains(crLf))
-        ini.lineEnd = lf;
-    ini.lines = text.split(QLatin1Char('\n'));
-    if (!ini.lines.isEmpty() && ini.lines.last().isEmpty())
-        ini.lines.removeLast();
-    for (QString &line : ini.lines) {
+        lineEnd = lf;
+    lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
-    return ini;
 }
 
-void save(const QString &fileName, const IniText &ini) {
+void save(const QString &fileName, const QStringList &lines, const QString &lineEnd,
+          bool byteOrderMark) {
     const bool isNew = !QFile::exists(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disc takes only in part is seen: a
+    // buffered one reports the whole, and the commit then puts a cut-off
+    // file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EIniFileError(
             QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
     // The settings hold the login; a new file is for its owner only. An
@@ -71,9 +68,18 @@ void save(const QString &fileName, const IniText &ini) {
     if (isNew)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString text;
-    for (const QString &line : ini.lines)
-        text += line + ini.lineEnd;
-    file.write((ini.byteOrderMark ? utf8Bom : QByteArray()) + text.toUtf8());
+    for (const QString &line : lines)
+        text += line + lineEnd;
+    const QByteArray bytes = (byteOrderMark ? utf8Bom : QByteArray()) + text.toUtf8();
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        file.cancelWriting();
+        throw EIniFileError(QStringLiteral("Cannot write the file %1: only %2 of %3 bytes reached "
+                                           "the disc")
+                                .arg(fileName)
+                                .arg(qMax<qint64>(0, written))
+                                .arg(bytes.size()));
+    }
     if (!file.commit())
         throw EIniFileError(
             QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
@@ -177,22 +183,119 @@ void checkNames(const QString &fileName, const QString &section, const QString &
 
 EIniFileError::EIniFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
-TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
-
-QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
-    const IniText ini = load(m_fileName);
-    const int line = findKey(ini.lines, findSection(ini.lines, section), key);
+QString TIniContent::ReadString(const QString &section, const QString &key,
+                                const QString &def) const {
+    const int line = findKey(m_lines, findSection(m_lines, section), key);
     if (line < 0)
         return def;
     QString name, value;
-    parseKey(ini.lines[line], &name, &value);
+    parseKey(m_lines[line], &name, &value);
     return value;
 }
 
-int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const {
+int TIniContent::ReadInteger(const QString &section, const QString &key, int def) const {
     bool ok = false;
     const int value = ReadString(section, key, QString()).toInt(&ok, 10);
     return ok ? value : def;
+}
+
+QStringList TIniContent::ReadSections() const {
+    QStringList sections;
+    QString name;
+    for (const QString &line : m_lines) {
+        if (parseSection(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
+            sections << name;
+    }
+    return sections;
+}
+
+QStringList TIniContent::ReadSection(const QString &section) const {
+    const int header = findSection(m_lines, section);
+    if (header < 0)
+        return {};
+    QStringList keys;
+    QString key;
+    const int end = sectionEnd(m_lines, header);
+    for (int i = header + 1; i < end; ++i) {
+        if (parseKey(m_lines[i], &key))
+            keys << key;
+    }
+    return keys;
+}
+
+bool TIniContent::SectionExists(const QString &section) const {
+    return findSection(m_lines, section) >= 0;
+}
+
+bool TIniContent::ValueExists(const QString &section, const QString &key) const {
+    return findKey(m_lines, findSection(m_lines, section), key) >= 0;
+}
+
+void TIniContent::WriteString(const QString &section, const QString &key, const QString &value) {
+    checkNames(m_fileName, section.trimmed(), key.trimmed());
+    m_changed = true;
+    const QString entry = key.trimmed() + QLatin1Char('=') + oneLine(value);
+    const int header = findSection(m_lines, section);
+    if (header < 0) {
+        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+        return;
+    }
+    const int existing = findKey(m_lines, header, key);
+    if (existing >= 0) {
+        m_lines[existing] = entry;
+        return;
+    }
+    // After the section's last non-blank line, so blank separators stay put.
+    int insertAt = sectionEnd(m_lines, header);
+    while (insertAt > header + 1 && m_lines[insertAt - 1].trimmed().isEmpty())
+        --insertAt;
+    m_lines.insert(insertAt, entry);
+}
+
+void TIniContent::WriteInteger(const QString &section, const QString &key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniContent::EraseSection(const QString &section) {
+    const int header = findSection(m_lines, section);
+    if (header < 0)
+        return;
+    m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(m_lines, header));
+    m_changed = true;
+}
+
+void TIniContent::DeleteKey(const QString &section, const QString &key) {
+    const int line = findKey(m_lines, findSection(m_lines, section), key);
+    if (line < 0)
+        return;
+    m_lines.removeAt(line);
+    m_changed = true;
+}
+
+TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
+
+TIniContent TIniFile::Read() const {
+    TIniContent content;
+    content.m_fileName = m_fileName;
+    load(m_fileName, false, content.m_lines, content.m_lineEnd, content.m_byteOrderMark);
+    return content;
+}
+
+void TIniFile::Update(const std::function<void(TIniContent &)> &change) {
+    TIniContent content;
+    content.m_fileName = m_fileName;
+    load(m_fileName, true, content.m_lines, content.m_lineEnd, content.m_byteOrderMark);
+    change(content);
+    if (content.m_changed)
+        save(m_fileName, content.m_lines, content.m_lineEnd, content.m_byteOrderMark);
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
+    return Read().ReadString(section, key, def);
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const {
+    return Read().ReadInteger(section, key, def);
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const {
@@ -200,27 +303,7 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-    checkNames(m_fileName, section.trimmed(), key.trimmed());
-    IniText ini = load(m_fileName, true);
-    const QString entry = key.trimmed() + QLatin1Char('=') + oneLine(value);
-    const int header = findSection(ini.lines, section);
-    if (header < 0) {
-        ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
-        save(m_fileName, ini);
-        return;
-    }
-    const int existing = findKey(ini.lines, header, key);
-    if (existing >= 0) {
-        ini.lines[existing] = entry;
-        save(m_fileName, ini);
-        return;
-    }
-    // After the section's last non-blank line, so blank separators stay put.
-    int insertAt = sectionEnd(ini.lines, header);
-    while (insertAt > header + 1 && ini.lines[insertAt - 1].trimmed().isEmpty())
-        --insertAt;
-    ini.lines.insert(insertAt, entry);
-    save(m_fileName, ini);
+    Update([&](TIniContent &content) { content.WriteString(section, key, value); });
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value) {
@@ -232,53 +315,25 @@ void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
 }
 
 QStringList TIniFile::ReadSections() const {
-    QStringList sections;
-    QString name;
-    for (const QString &line : load(m_fileName).lines) {
-        if (parseSection(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
-            sections << name;
-    }
-    return sections;
+    return Read().ReadSections();
 }
 
 QStringList TIniFile::ReadSection(const QString &section) const {
-    const IniText ini = load(m_fileName);
-    const int header = findSection(ini.lines, section);
-    if (header < 0)
-        return {};
-    QStringList keys;
-    QString key;
-    const int end = sectionEnd(ini.lines, header);
-    for (int i = header + 1; i < end; ++i) {
-        if (parseKey(ini.lines[i], &key))
-            keys << key;
-    }
-    return keys;
+    return Read().ReadSection(section);
 }
 
 bool TIniFile::SectionExists(const QString &section) const {
-    return findSection(load(m_fileName).lines, section) >= 0;
+    return Read().SectionExists(section);
 }
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const {
-    const IniText ini = load(m_fileName);
-    return findKey(ini.lines, findSection(ini.lines, section), key) >= 0;
+    return Read().ValueExists(section, key);
 }
 
 void TIniFile::EraseSection(const QString &section) {
-    IniText ini = load(m_fileName, true);
-    const int header = findSection(ini.lines, section);
-    if (header < 0)
-        return;
-    ini.lines.erase(ini.lines.begin() + header, ini.lines.begin() + sectionEnd(ini.lines, header));
-    save(m_fileName, ini);
+    Update([&](TIniContent &content) { content.EraseSection(section); });
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &key) {
-    IniText ini = load(m_fileName, true);
-    const int line = findKey(ini.lines, findSection(ini.lines, section), key);
-    if (line < 0)
-        return;
-    ini.lines.removeAt(line);
-    save(m_fileName, ini);
+    Update([&](TIniContent &content) { content.DeleteKey(section, key); });
 }
