@@ -107,11 +107,13 @@ void readPortCommand(const QByteArray &command, QHostAddress &host, quint16 &por
     port = quint16(f[4].toUInt() * 256 + f[5].toUInt());
 }
 
-// The replies to USER and PORT that every data test's script gives; empty for
-// any other command.
+// The replies to USER, TYPE and PORT that every data test's script gives;
+// empty for any other command.
 QByteArray loginOrPortReply(const QByteArray &command, QHostAddress &host, quint16 &port) {
     if (command.startsWith("USER"))
         return "230 in\r\n";
+    if (command.startsWith("TYPE"))
+        return "200 binary\r\n";
     if (!command.startsWith("PORT "))
         return QByteArray();
     readPortCommand(command, host, port);
@@ -277,7 +279,9 @@ private Q_SLOTS:
         QVERIFY(!ftp.Size());
         QCOMPARE(ftp.ReplySize, 0);
         QVERIFY(log.errors.isEmpty());
-        for (const char *forbidden : {"> TYPE", "> PASV", "> REST", "> ABOR", "> EPRT"})
+        QCOMPARE(log.lines.filter(QStringLiteral("> TYPE")),
+                 QStringList{QStringLiteral("> TYPE I")});
+        for (const char *forbidden : {"> PASV", "> REST", "> ABOR", "> EPRT"})
             QVERIFY2(!log.contains(QLatin1String(forbidden)), forbidden);
     }
 
@@ -470,6 +474,8 @@ private Q_SLOTS:
                 return "331-Password\r\n331 please\r\n";
             if (command.startsWith("PASS"))
                 return "230 in\r\n";
+            if (command == "TYPE I")
+                return "200 binary\r\n";
             if (command == "PWD")
                 return "257 \"/a \"\"q\"\" b\" is current\r\n";
             return {}; // stays silent
