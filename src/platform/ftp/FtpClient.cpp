@@ -460,8 +460,11 @@ void TFtpClient::apply(const FtpCommandSequence::Step &step) {
         return;
     if (step.dataMayFlow) {
         m_request->dataMayFlow = true;
-        if (m_request->sending)
+        if (m_request->sending && m_request->data) {
+            m_request->data->watch();
+            const DataSlot slot(this);
             sendUpload(serial);
+        }
         if (!running(serial))
             return;
     }
@@ -663,15 +666,20 @@ void TFtpClient::dropSession(const QString &reason) {
 // Data connection
 
 void TFtpClient::onDataAccepted(qintptr descriptor) {
-    auto connection =
-        std::make_unique<FtpDataConnection>(descriptor, this, [this] { onDataReady(); });
     Request *request = m_request && !m_request->finished ? m_request.get() : nullptr;
+    auto connection =
+        std::make_unique<FtpDataConnection>(descriptor, request && request->sending, [this] {
+            const DataSlot slot(this);
+            onDataReady();
+        });
     const bool fromServer = connection->peerAddress().isEqual(m_control->peerAddress(),
                                                               QHostAddress::ConvertV4MappedToIPv4);
     if (!request || request->data || !request->listener || !fromServer) {
         note(QStringLiteral("Refused a data connection from %1")
                  .arg(connection->peerAddress().toString()));
         connection->close(false);
+        m_retired.push_back(std::move(connection));
+        scheduleCollection();
         return;
     }
     note(QStringLiteral("Data connection from %1:%2")
@@ -680,6 +688,9 @@ void TFtpClient::onDataAccepted(qintptr descriptor) {
     request->data = std::move(connection);
     request->listener.reset();
     touch();
+    if (!request->sending || request->dataMayFlow)
+        request->data->watch();
+    const DataSlot slot(this);
     onDataReady();
 }
 
@@ -811,10 +822,6 @@ void TFtpClient::sendUpload(quint64 serial) {
             return endData(*request, false);
         }
         if (request->reportedAt != request->count) {
-            // Everything read has gone out: a handler that waits in a nested
-            // event loop is woken by the socket to go on with the transfer.
-            if (request->taken == request->fill)
-                request->data->watchWritable();
             if (emitProgress(*request)) {
                 if (Request *still = running(serial))
                     stopUpload(*still);
@@ -902,11 +909,37 @@ void TFtpClient::failTransfer(Request &request) {
     endData(request, false);
 }
 
+// The data connection may be running its own signal further up the stack, with
+// a nested event loop in between: it is deleted from the event loop once no
+// handler of a data connection runs.
 void TFtpClient::closeData(Request &request) {
     request.listener.reset();
-    request.data.reset();
+    if (request.data) {
+        request.data->close(false);
+        m_retired.push_back(std::move(request.data));
+        if (m_dataSlotDepth == 0)
+            scheduleCollection();
+    }
     if (request.ownFile)
         request.ownFile->close();
     request.ownFile.reset();
     request.device = nullptr;
+}
+
+void TFtpClient::scheduleCollection() {
+    QMetaObject::invokeMethod(this, &TFtpClient::collectRetired, Qt::QueuedConnection);
+}
+
+void TFtpClient::collectRetired() {
+    if (m_dataSlotDepth == 0)
+        m_retired.clear();
+}
+
+TFtpClient::DataSlot::DataSlot(TFtpClient *client) : m_client(client) {
+    ++m_client->m_dataSlotDepth;
+}
+
+TFtpClient::DataSlot::~DataSlot() {
+    if (--m_client->m_dataSlotDepth == 0 && !m_client->m_retired.empty())
+        m_client->scheduleCollection();
 }

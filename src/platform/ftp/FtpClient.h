@@ -22,7 +22,9 @@
 #include <QString>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
+class FtpDataConnection;
 class QEventLoop;
 class QIODevice;
 class QTcpSocket;
@@ -157,6 +159,20 @@ private:
     void endData(Request &request, bool failed);
     void failTransfer(Request &request);
     void closeData(Request &request);
+    void scheduleCollection();
+    void collectRetired();
+
+    // Marks a running handler of a data connection.
+    class DataSlot {
+    public:
+        explicit DataSlot(TFtpClient *client);
+        ~DataSlot();
+        DataSlot(const DataSlot &) = delete;
+        DataSlot &operator=(const DataSlot &) = delete;
+
+    private:
+        TFtpClient *m_client;
+    };
 
     QTcpSocket *m_control = nullptr;
     QTimer *m_idleTimer = nullptr;
@@ -175,4 +191,6 @@ private:
     quint64 m_activitySeen = 0;
     int m_silentMs = 0;
     qint64 m_transferredBytes = 0;
+    std::vector<std::unique_ptr<FtpDataConnection>> m_retired;
+    int m_dataSlotDepth = 0;
 };

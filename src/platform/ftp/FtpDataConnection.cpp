@@ -10,9 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-FtpDataConnection::FtpDataConnection(qintptr descriptor, QObject *context,
+FtpDataConnection::FtpDataConnection(qintptr descriptor, bool sending,
                                      std::function<void()> onReady)
-    : m_descriptor(int(descriptor)), m_context(context), m_onReady(std::move(onReady)) {
+    : m_descriptor(int(descriptor)), m_onReady(std::move(onReady)) {
     const int flags = ::fcntl(m_descriptor, F_GETFL);
     ::fcntl(m_descriptor, F_SETFL, flags | O_NONBLOCK);
     ::fcntl(m_descriptor, F_SETFD, FD_CLOEXEC);
@@ -25,93 +25,56 @@ FtpDataConnection::FtpDataConnection(qintptr descriptor, QObject *context,
         else if (peer.ss_family == AF_INET6)
             m_peerPort = ntohs(reinterpret_cast<const sockaddr_in6 &>(peer).sin6_port);
     }
-    m_readNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Read, this);
-    m_writeNotifier = new QSocketNotifier(m_descriptor, QSocketNotifier::Write, this);
-    m_writeNotifier->setEnabled(false);
-    const auto ready = [this](QSocketDescriptor, QSocketNotifier::Type type) {
-        (type == QSocketNotifier::Read ? m_readNotifier : m_writeNotifier)->setEnabled(false);
-        announce();
-    };
-    connect(m_readNotifier, &QSocketNotifier::activated, this, ready);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, ready);
+    // Level-triggered: it fires again, also in a nested event loop, for as
+    // long as the direction can go on.
+    m_notifier = new QSocketNotifier(
+        m_descriptor, sending ? QSocketNotifier::Write : QSocketNotifier::Read, this);
+    m_notifier->setEnabled(false);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { m_onReady(); });
+}
+
+void FtpDataConnection::watch() {
+    if (m_state == State::Open && !m_notifier->isEnabled())
+        m_notifier->setEnabled(true);
 }
 
 FtpDataConnection::~FtpDataConnection() {
     close(false);
 }
 
-void FtpDataConnection::announce() {
-    if (m_announced)
-        return;
-    m_announced = true;
-    QMetaObject::invokeMethod(
-        m_context,
-        [onReady = m_onReady, self = QPointer<FtpDataConnection>(this)] {
-            if (self)
-                self->m_announced = false;
-            onReady();
-        },
-        Qt::QueuedConnection);
-}
-
-void FtpDataConnection::armRead(bool on) {
-    if (m_readNotifier && m_readNotifier->isEnabled() != on)
-        m_readNotifier->setEnabled(on);
-}
-
-void FtpDataConnection::armWrite(bool on) {
-    if (m_writeNotifier && m_writeNotifier->isEnabled() != on)
-        m_writeNotifier->setEnabled(on);
-}
-
 qint64 FtpDataConnection::receive(char *data, qint64 size) {
-    if (m_state != State::Open)
-        return 0;
-    // Watched again from here on, also while a handler of what is read
-    // below waits in a nested event loop.
-    armRead(true);
-    for (;;) {
+    while (m_state == State::Open) {
         const ssize_t got = ::recv(m_descriptor, data, size_t(size), 0);
         if (got > 0)
             return got;
-        if (got == 0) {
+        if (got == 0)
             close(true);
+        else if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
+        else if (errno != EINTR)
             fail(errno);
-        return 0;
     }
+    return 0;
 }
 
 qint64 FtpDataConnection::send(const char *data, qint64 size) {
-    if (m_state != State::Open)
-        return -1;
-    for (;;) {
+    while (m_state == State::Open) {
         const ssize_t sent = ::send(m_descriptor, data, size_t(size), MSG_NOSIGNAL);
-        if (sent >= 0) {
-            armWrite(sent < size);
+        if (sent >= 0)
             return sent;
-        }
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            armWrite(true);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
             return 0;
-        }
-        fail(errno);
-        return -1;
+        if (errno != EINTR)
+            fail(errno);
     }
+    return -1;
 }
 
+// The notifier stays until the destructor: close() may run inside its signal.
 void FtpDataConnection::close(bool orderly) {
     if (m_descriptor < 0)
         return;
-    delete m_readNotifier;
-    delete m_writeNotifier;
-    m_readNotifier = m_writeNotifier = nullptr;
+    m_notifier->setEnabled(false);
     if (!orderly) {
         // Discards what is still queued and resets the connection.
         const linger reset{1, 0};

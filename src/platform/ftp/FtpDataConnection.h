@@ -5,9 +5,9 @@
 // caller gives, and tells an orderly end (the peer's close) from a failed
 // one (a reset), which a QTcpSocket reports alike.
 //
-// Readiness is announced through a queued call of onReady, never from inside
-// the notifier, so the connection may be deleted from any handler and a
-// nested event loop in that handler still sees the connection's events.
+// Readiness calls onReady straight from the socket notifier, which a nested
+// event loop inside onReady's handlers runs again; so the connection must not
+// be deleted from inside onReady (close() it, delete it later).
 
 #include <QHostAddress>
 #include <QObject>
@@ -21,9 +21,11 @@ class FtpDataConnection : public QObject {
 public:
     enum class State { Open, Closed, Failed };
 
-    // Takes ownership of the descriptor; onReady runs, queued on context,
-    // whenever the connection may read or write again.
-    FtpDataConnection(qintptr descriptor, QObject *context, std::function<void()> onReady);
+    // Takes ownership of the descriptor; onReady runs whenever the watched
+    // direction may go on: reading for a download, writing for an upload,
+    // from the first call of watch() on.
+    FtpDataConnection(qintptr descriptor, bool sending, std::function<void()> onReady);
+    void watch();
     ~FtpDataConnection() override;
 
     QHostAddress peerAddress() const { return m_peerAddress; }
@@ -37,25 +39,16 @@ public:
     // Bytes the socket took now, possibly fewer than size; -1 when the
     // connection failed or the peer has closed it.
     qint64 send(const char *data, qint64 size);
-    // Announces the next time the socket takes bytes, even without a send
-    // that it refused.
-    void watchWritable() { armWrite(true); }
     // Closes the connection. With orderly, bytes handed to the system still
     // go out before the close; otherwise it ends at once.
     void close(bool orderly);
 
 private:
-    void armRead(bool on);
-    void armWrite(bool on);
     void fail(int error);
-    void announce();
 
     int m_descriptor;
-    QSocketNotifier *m_readNotifier = nullptr;
-    QSocketNotifier *m_writeNotifier = nullptr;
-    QObject *m_context;
+    QSocketNotifier *m_notifier = nullptr;
     std::function<void()> m_onReady;
-    bool m_announced = false;
     State m_state = State::Open;
     QString m_error;
     QHostAddress m_peerAddress;
