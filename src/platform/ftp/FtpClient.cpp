@@ -186,9 +186,7 @@ bool TFtpClient::Connect() {
     m_request =
         std::make_unique<Request>(++m_requestSerial, FtpCommandSequence::login(UserName, PassWord));
     note(QStringLiteral("Connecting to %1:%2").arg(HostName).arg(Port));
-    touch();
-    m_silentMs = 0;
-    m_idleTimer->start(qBound(10, m_idleTimeoutMs / 4, 250));
+    startIdleWatch();
     m_control->connectToHost(HostName, Port);
     return waitForRequest();
 }
@@ -334,9 +332,7 @@ bool TFtpClient::begin(FtpCommandSequence sequence) {
     request.localStream = LocalStream;
     request.displayFileMode = DisplayFileMode;
     request.displayFileFlag = DisplayFileFlag;
-    touch();
-    m_silentMs = 0;
-    m_idleTimer->start(qBound(10, m_idleTimeoutMs / 4, 250));
+    startIdleWatch();
     return true;
 }
 
@@ -475,9 +471,10 @@ void TFtpClient::apply(const FtpCommandSequence::Step &step) {
         ReplyDirectory = *sequence.directory();
     if (step.success && sequence.size())
         ReplySize = *sequence.size();
-    if (sequence.kind() == ftpQuitAsync)
-        m_control->disconnectFromHost();
+    const bool quit = sequence.kind() == ftpQuitAsync;
     finishRequest(step.success, step.errCode);
+    if (quit)
+        m_control->disconnectFromHost();
 }
 
 // Ends the running request. The request-done signal is delivered from the
@@ -634,6 +631,13 @@ void TFtpClient::onControlError() {
     note(m_control->errorString());
     if (m_request && !m_request->finished)
         finishRequest(false, FtpLocalFailure);
+}
+
+void TFtpClient::startIdleWatch() {
+    touch();
+    m_silentMs = 0;
+    if (m_idleTimeoutMs > 0)
+        m_idleTimer->start(qBound(10, m_idleTimeoutMs / 4, 250));
 }
 
 // Silence is measured in ticks of the idle timer: the connections only count

@@ -144,6 +144,7 @@ private:
     void readReplies();
     void updateReplyDeadline();
     void onReplyDeadline();
+    void startIdleWatch();
     void onIdleTick();
     void dropSession(const QString &reason);
     void touch() { ++m_activity; }
