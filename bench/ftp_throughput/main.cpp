@@ -67,7 +67,7 @@ struct ProgressLoad {
         if (cutPartAt(count, partLimit, partAborted))
             abort = true;
         const int position = progressBarValue(quint64(count), total);
-        if (barStepDue(bar->value(), position, bar->maximum()))
+        if (labelUpdates.barDue(bar->value(), position, bar->maximum()))
             bar->setValue(position);
         QString text;
         if (labelUpdates.due(label->text(), QStringLiteral("bench.bin"), quint64(count), total,
