@@ -625,6 +625,42 @@ private Q_SLOTS:
             QVERIFY(piece.size() <= 128 * 1024);
     }
 
+    // A handler of a listing line that waits in a nested event loop (here a
+    // refused call) sees every further line once and in order.
+    void listingLinesSurviveAHandlerThatWaits() {
+        ScriptedServer script;
+        QHostAddress dataHost;
+        quint16 dataPort = 0;
+        std::unique_ptr<QTcpSocket> server;
+        QByteArray listing;
+        for (int i = 0; i < 100000; ++i)
+            listing += "-rw-r--r-- 1 root root 0 Jan 1 00:00 file" + QByteArray::number(i) + "\r\n";
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (!command.startsWith("LIST"))
+                return loginOrPortReply(command, dataHost, dataPort);
+            server = connectBack(dataHost, dataPort);
+            server->write(listing);
+            server->disconnectFromHost();
+            return "150 opening\r\n226 done\r\n";
+        };
+        TFtpClient ftp;
+        prepareScriptedClient(ftp, script.port(), 5000);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QStringList lines;
+        QObject::connect(&ftp, &TFtpClient::displayFile, [&](const QString &line) {
+            lines << line;
+            if (lines.size() == 1)
+                QVERIFY(!ftp.Pwd());
+        });
+        ftp.DisplayFileFlag = true;
+        QVERIFY(ftp.Dir());
+        QCOMPARE(log.errors, QStringList{QStringLiteral("FTP component not ready")});
+        QCOMPARE(lines.size(), 100000);
+        QCOMPARE(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                 QString::fromLatin1(listing));
+    }
+
     void uploadCutShortByTheServerFailsDespiteItsReply() {
         ScriptedServer script;
         QHostAddress dataHost;

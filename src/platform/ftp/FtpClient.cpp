@@ -80,6 +80,7 @@ struct TFtpClient::Request {
     qint64 taken = 0;
     qint64 written = 0;
     QByteArray lineRest;
+    QList<QString> pendingLines;
 
     // Upload: [0, fill) read from the device, [0, taken) reported, [0, sent)
     // taken by the socket.
@@ -716,8 +717,12 @@ void TFtpClient::receive(quint64 serial) {
         if (!request->data || request->dataEnded)
             return;
         if (request->taken == request->fill) {
-            if (!deliverReceived(*request))
-                return;
+            if (request->written < request->taken) {
+                // Handlers of the delivery may run a nested pass: look again.
+                if (!deliverReceived(*request))
+                    return;
+                continue;
+            }
             request->fill = request->taken = request->written = 0;
             if (request->buffer.isEmpty())
                 request->buffer.resize(ReceiveBufferSize);
@@ -768,20 +773,29 @@ bool TFtpClient::deliverReceived(Request &request) {
     return true;
 }
 
+// Everything is taken from data before the first handler runs: a nested
+// pass may read the next piece into the same buffer. The lines wait in the
+// request, so a nested pass hands on the rest of this batch before its own.
 void TFtpClient::displayLines(Request &request, const char *data, qint64 size, bool last) {
     const quint64 serial = request.serial;
+    QList<QString> &lines = request.pendingLines;
     if (request.displayFileMode == ftpBinary) {
-        for (qint64 at = 0; at < size; at += ReceiveChunkSize) {
-            const QString text = QString::fromLatin1(data + at, qMin(ReceiveChunkSize, size - at));
-            guarded([this, &text] { Q_EMIT displayFile(text); });
-        }
-        return;
+        for (qint64 at = 0; at < size; at += ReceiveChunkSize)
+            lines << QString::fromLatin1(data + at, qMin(ReceiveChunkSize, size - at));
+    } else {
+        splitLines(request.lineRest, data, size, last, lines);
     }
-    QByteArray &rest = request.lineRest;
+    while (running(serial) && !lines.isEmpty()) {
+        const QString line = lines.takeFirst();
+        guarded([this, &line] { Q_EMIT displayFile(line); });
+    }
+}
+
+void TFtpClient::splitLines(QByteArray &rest, const char *data, qint64 size, bool last,
+                            QList<QString> &lines) {
     rest.append(data, size);
     qsizetype start = 0;
     qsizetype end;
-    QList<QString> lines;
     while ((end = rest.indexOf('\n', start)) >= 0) {
         qsizetype length = end - start;
         if (length > 0 && rest.at(end - 1) == '\r')
@@ -793,11 +807,6 @@ void TFtpClient::displayLines(Request &request, const char *data, qint64 size, b
     // Data without line ends is handed on in pieces, never held whole.
     if (rest.size() > ListingLineLimit || (last && !rest.isEmpty()))
         lines << ftpTextFromWire(std::exchange(rest, {}));
-    for (const QString &line : std::as_const(lines)) {
-        guarded([this, &line] { Q_EMIT displayFile(line); });
-        if (!m_request || m_request->serial != serial)
-            return;
-    }
 }
 
 // Reads the local file in large pieces and reports before each 1460-byte

@@ -154,6 +154,8 @@ private:
     void receive(quint64 serial);
     bool deliverReceived(Request &request);
     void displayLines(Request &request, const char *data, qint64 size, bool last);
+    static void splitLines(QByteArray &rest, const char *data, qint64 size, bool last,
+                           QList<QString> &lines);
     void sendUpload(quint64 serial);
     bool refillUpload(Request &request);
     void stopUpload(Request &request);
