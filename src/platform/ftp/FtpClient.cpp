@@ -20,7 +20,7 @@ constexpr qint64 ReceiveChunkSize = 4096;
 // The sockets and the local file are read and written in buffers this
 // large; the reports run over the blocks inside them.
 constexpr qint64 ReceiveBufferSize = 256 * 1024;
-constexpr qint64 SendBufferSize = SendBlockSize * 180;
+constexpr qint64 SendBufferSize = SendBlockSize * 720;
 constexpr qsizetype ListingLineLimit = 64 * 1024;
 constexpr qint64 ControlReadBufferSize = 256 * 1024;
 // Exit code of the client's own wake-ups of its waiting loops.
