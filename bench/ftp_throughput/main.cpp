@@ -146,12 +146,16 @@ public:
                     ::sync();
                     const double t = clientTurn ? client(Case(c)) : curl(Case(c));
                     QFile::remove(m_target);
+                    // A server may refuse to append to a link to /dev/null.
                     if (t < 0 && c == UploadSink && round == 0) {
                         times.available[c] = false;
                         break;
                     }
-                    if (t < 0)
+                    if (t < 0) {
+                        std::fprintf(stderr, "%s: %s failed\n", clientTurn ? "client" : "curl",
+                                     CaseNames[c]);
                         return false;
+                    }
                     double &best = clientTurn ? times.client[c] : times.curl[c];
                     best = qMin(best, t);
                 }
@@ -184,11 +188,7 @@ private:
         const double t = seconds(timer);
         m_ftp.LocalStream = nullptr;
         QFile::remove(m_server.path(QStringLiteral("up.bin")));
-        if (!done || m_ftp.transferredBytes() != m_size) {
-            std::fprintf(stderr, "client: %s failed\n", CaseNames[c]);
-            return -1;
-        }
-        return t;
+        return done && m_ftp.transferredBytes() == m_size ? t : -1;
     }
 
     double curl(Case c) {
