@@ -207,7 +207,7 @@ void Transfers::Ftp1Progress(QObject *, qint64 count, bool &abort) {
     const ProgressPair pair = progressPairShowing(m_view);
     const quint64 done = m_state.TransferOffset + quint64(count);
     const int position = progressBarValue(done, m_state.TransferSize);
-    if (barStepDue(pair.bar->value(), position, pair.bar->maximum()))
+    if (m_progressLabelUpdates.barDue(pair.bar->value(), position, pair.bar->maximum()))
         pair.bar->setValue(position);
     QString text;
     if (m_progressLabelUpdates.due(pair.label->text(), m_state.TransferFile, done,

@@ -305,6 +305,20 @@ TEST(ProgressLabelTest, NewTextWhenShownDigitsChangeAtMostOncePerRefresh) {
     EXPECT_EQ(text, progressText("b", 20000, 5000000));
 }
 
+TEST(ProgressLabelTest, BarMovesAtMostOncePerRefreshButAlwaysOntoItsEnds) {
+    ProgressLabelUpdates updates(60000);
+    EXPECT_TRUE(updates.barDue(0, 2000, 1000000));
+    EXPECT_FALSE(updates.barDue(2000, 4000, 1000000)); // a step, but just moved
+    EXPECT_FALSE(updates.barDue(4000, 4500, 1000000)); // not even a step
+    EXPECT_TRUE(updates.barDue(4000, 1000000, 1000000));
+    EXPECT_TRUE(updates.barDue(1000000, 0, 1000000));
+
+    ProgressLabelUpdates quick(1);
+    EXPECT_TRUE(quick.barDue(0, 2000, 1000000));
+    QThread::msleep(5);
+    EXPECT_TRUE(quick.barDue(2000, 4000, 1000000));
+}
+
 TEST(SplitPartsTest, NamesAndLimit) {
     EXPECT_EQ(splitPartName("m.ts", 0), "m.ts");
     EXPECT_EQ(splitPartName("m.ts", 1), "m.ts.001");

@@ -1,5 +1,6 @@
 #include "FtpClient.h"
 #include "FtpTestServer.h"
+#include "FtpText.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -9,7 +10,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
+#include <fcntl.h>
 #include <functional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,8 +101,19 @@ public:
     }
     quint16 port() const { return m_server.serverPort(); }
 
+    // Writes piece again and again, one every intervalMs, without end.
+    void trickle(const QByteArray &piece, int intervalMs) {
+        m_trickle.setInterval(intervalMs);
+        connect(&m_trickle, &QTimer::timeout, this, [this, piece] {
+            if (control)
+                control->write(piece);
+        });
+        m_trickle.start();
+    }
+
 private:
     QTcpServer m_server;
+    QTimer m_trickle;
 };
 
 // The data address a client announced with "PORT h1,h2,h3,h4,p1,p2".
@@ -107,15 +123,41 @@ void readPortCommand(const QByteArray &command, QHostAddress &host, quint16 &por
     port = quint16(f[4].toUInt() * 256 + f[5].toUInt());
 }
 
-// The replies to USER and PORT that every data test's script gives; empty for
-// any other command.
+// The replies to USER, TYPE and PORT that every data test's script gives;
+// empty for any other command.
 QByteArray loginOrPortReply(const QByteArray &command, QHostAddress &host, quint16 &port) {
     if (command.startsWith("USER"))
         return "230 in\r\n";
+    if (command.startsWith("TYPE"))
+        return "200 binary\r\n";
     if (!command.startsWith("PORT "))
         return QByteArray();
     readPortCommand(command, host, port);
     return "200 ok\r\n";
+}
+
+// The server's end of a data connection to the address a client announced.
+std::unique_ptr<QTcpSocket> connectBack(const QHostAddress &host, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(host, port);
+    socket->waitForConnected(2000);
+    return socket;
+}
+
+// Downloads the remote file f into sink.
+bool downloadInto(TFtpClient &ftp, QBuffer &sink) {
+    sink.open(QIODevice::WriteOnly);
+    ftp.LocalStream = &sink;
+    ftp.HostFileName = QStringLiteral("f");
+    return ftp.Get();
+}
+
+// Lists the current folder line by line into lines.
+bool listLines(TFtpClient &ftp, QStringList &lines) {
+    QObject::connect(&ftp, &TFtpClient::displayFile, [&](const QString &line) { lines << line; });
+    ftp.DisplayFileFlag = true;
+    ftp.DisplayFileMode = ftpLineByLine;
+    return ftp.Dir();
 }
 
 // A client of the scripted server, logging in as u/p.
@@ -277,7 +319,9 @@ private Q_SLOTS:
         QVERIFY(!ftp.Size());
         QCOMPARE(ftp.ReplySize, 0);
         QVERIFY(log.errors.isEmpty());
-        for (const char *forbidden : {"> TYPE", "> PASV", "> REST", "> ABOR", "> EPRT"})
+        QCOMPARE(log.lines.filter(QStringLiteral("> TYPE")),
+                 QStringList{QStringLiteral("> TYPE I")});
+        for (const char *forbidden : {"> PASV", "> REST", "> ABOR", "> EPRT"})
             QVERIFY2(!log.contains(QLatin1String(forbidden)), forbidden);
     }
 
@@ -419,7 +463,13 @@ private Q_SLOTS:
         QVERIFY(!ftp.Cwd());
         ftp.LocalFileName = QStringLiteral("SITE chmod 777 a\rDELE b");
         QVERIFY(!ftp.Quote());
-        QCOMPARE(log.errors.size(), 3);
+        ftp.HostFileName = QString(QLatin1String("x\0DELE important", 17));
+        QVERIFY(!ftp.Dele());
+        const QString lineBreak =
+            QStringLiteral("Command argument contains a line break; not sent");
+        QCOMPARE(log.errors, (QStringList{lineBreak, lineBreak, lineBreak,
+                                          QStringLiteral("Command argument contains a NUL "
+                                                         "character; not sent")}));
         QVERIFY(!log.contains(QStringLiteral("DELE")));
         QVERIFY(!ftp.busy());
     }
@@ -470,6 +520,8 @@ private Q_SLOTS:
                 return "331-Password\r\n331 please\r\n";
             if (command.startsWith("PASS"))
                 return "230 in\r\n";
+            if (command == "TYPE I")
+                return "200 binary\r\n";
             if (command == "PWD")
                 return "257 \"/a \"\"q\"\" b\" is current\r\n";
             return {}; // stays silent
@@ -524,9 +576,7 @@ private Q_SLOTS:
                 stranger->connectToHost(dataHost, dataPort);
                 stranger->waitForConnected(2000);
                 QTest::qWait(100);
-                server = std::make_unique<QTcpSocket>();
-                server->connectToHost(dataHost, dataPort);
-                server->waitForConnected(2000);
+                server = connectBack(dataHost, dataPort);
                 server->write("payload");
                 server->disconnectFromHost();
                 return "150 opening\r\n226 done\r\n";
@@ -538,10 +588,7 @@ private Q_SLOTS:
         EventLog log(ftp);
         QVERIFY(ftp.Connect());
         QBuffer sink;
-        sink.open(QIODevice::WriteOnly);
-        ftp.LocalStream = &sink;
-        ftp.HostFileName = QStringLiteral("f");
-        QVERIFY(ftp.Get());
+        QVERIFY(downloadInto(ftp, sink));
         QCOMPARE(sink.data(), QByteArray("payload"));
         QVERIFY(log.indexOf(QStringLiteral("! Refused a data connection from 127.0.0.2")) >= 0);
     }
@@ -557,9 +604,7 @@ private Q_SLOTS:
                 !reply.isEmpty())
                 return reply;
             if (command.startsWith("LIST")) {
-                server = std::make_unique<QTcpSocket>();
-                server->connectToHost(dataHost, dataPort);
-                server->waitForConnected(2000);
+                server = connectBack(dataHost, dataPort);
                 server->write("a\r\n" + longRun + "\r\nb");
                 server->disconnectFromHost();
                 return "150 opening\r\n226 done\r\n";
@@ -570,11 +615,7 @@ private Q_SLOTS:
         prepareScriptedClient(ftp, script.port(), 3000);
         QVERIFY(ftp.Connect());
         QStringList lines;
-        QObject::connect(&ftp, &TFtpClient::displayFile,
-                         [&](const QString &line) { lines << line; });
-        ftp.DisplayFileFlag = true;
-        ftp.DisplayFileMode = ftpLineByLine;
-        QVERIFY(ftp.Dir());
+        QVERIFY(listLines(ftp, lines));
         QVERIFY(lines.size() > 3);
         QCOMPARE(lines.first(), QStringLiteral("a"));
         QCOMPARE(lines.last(), QStringLiteral("b"));
@@ -582,6 +623,42 @@ private Q_SLOTS:
         QCOMPARE(pieces.join(QString()), QString::fromLatin1(longRun));
         for (const QString &piece : pieces)
             QVERIFY(piece.size() <= 128 * 1024);
+    }
+
+    // A handler of a listing line that waits in a nested event loop (here a
+    // refused call) sees every further line once and in order.
+    void listingLinesSurviveAHandlerThatWaits() {
+        ScriptedServer script;
+        QHostAddress dataHost;
+        quint16 dataPort = 0;
+        std::unique_ptr<QTcpSocket> server;
+        QByteArray listing;
+        for (int i = 0; i < 100000; ++i)
+            listing += "-rw-r--r-- 1 root root 0 Jan 1 00:00 file" + QByteArray::number(i) + "\r\n";
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (!command.startsWith("LIST"))
+                return loginOrPortReply(command, dataHost, dataPort);
+            server = connectBack(dataHost, dataPort);
+            server->write(listing);
+            server->disconnectFromHost();
+            return "150 opening\r\n226 done\r\n";
+        };
+        TFtpClient ftp;
+        prepareScriptedClient(ftp, script.port(), 5000);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QStringList lines;
+        QObject::connect(&ftp, &TFtpClient::displayFile, [&](const QString &line) {
+            lines << line;
+            if (lines.size() == 1)
+                QVERIFY(!ftp.Pwd());
+        });
+        ftp.DisplayFileFlag = true;
+        QVERIFY(ftp.Dir());
+        QCOMPARE(log.errors, QStringList{QStringLiteral("FTP component not ready")});
+        QCOMPARE(lines.size(), 100000);
+        QCOMPARE(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"),
+                 QString::fromLatin1(listing));
     }
 
     void uploadCutShortByTheServerFailsDespiteItsReply() {
@@ -594,9 +671,7 @@ private Q_SLOTS:
                 !reply.isEmpty())
                 return reply;
             if (command.startsWith("STOR")) {
-                server = std::make_unique<QTcpSocket>();
-                server->connectToHost(dataHost, dataPort);
-                server->waitForConnected(2000);
+                server = connectBack(dataHost, dataPort);
                 QTest::qWait(100);
                 server->abort();
                 return "150 opening\r\n226 done\r\n";
@@ -615,6 +690,258 @@ private Q_SLOTS:
         QVERIFY(!ftp.Put());
         QVERIFY(log.indexOf(QStringLiteral("! Data connection closed by the server")) >= 0);
         QVERIFY(!ftp.busy());
+    }
+
+    // A reply that trickles, never ends or grows without bound ends the
+    // request and the session, whether it is the greeting or a later reply.
+    void replyIsBoundedInTimeLinesAndBytes_data() {
+        QTest::addColumn<QByteArray>("greeting");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<bool>("atPwd");
+        QTest::addColumn<int>("lineLimit");
+        QTest::addColumn<int>("byteLimit");
+        QTest::addColumn<QString>("note");
+        const QByteArray many = "220-Welcome\r\n" + QByteArray(" more\r\n").repeated(100);
+        const QByteArray wide = "220-Welcome\r\n" + (QByteArray(998, 'y') + "\r\n").repeated(20);
+        QTest::newRow("one byte at a time") << QByteArray("2") << QByteArray("2") << false << 10000
+                                            << (1 << 20) << QStringLiteral("! Reply not complete");
+        QTest::newRow("endless multi-line greeting")
+            << QByteArray("220-Welcome\r\n") << QByteArray(" more\r\n") << false << 10000
+            << (1 << 20) << QStringLiteral("! Reply not complete");
+        QTest::newRow("endless multi-line reply to PWD")
+            << QByteArray("220 ready\r\n") << QByteArray(" more\r\n") << true << 10000 << (1 << 20)
+            << QStringLiteral("! Reply not complete");
+        QTest::newRow("too many lines") << many << QByteArray() << false << 50 << (1 << 20)
+                                        << QStringLiteral("! Reply longer than 50 lines");
+        QTest::newRow("too many bytes") << wide << QByteArray() << false << 10000 << 10000
+                                        << QStringLiteral("! Reply longer than 10000 bytes");
+    }
+    void replyIsBoundedInTimeLinesAndBytes() {
+        QFETCH(QByteArray, greeting);
+        QFETCH(QByteArray, piece);
+        QFETCH(bool, atPwd);
+        QFETCH(int, lineLimit);
+        QFETCH(int, byteLimit);
+        QFETCH(QString, note);
+        ScriptedServer script;
+        script.greeting = greeting;
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (command.startsWith("USER"))
+                return "230 in\r\n";
+            if (command.startsWith("TYPE"))
+                return "200 binary\r\n";
+            if (command == "PWD") {
+                script.trickle(piece, 20);
+                return "257-\"/x\" is current\r\n";
+            }
+            return "500 ?\r\n";
+        };
+        if (!atPwd && !piece.isEmpty())
+            script.trickle(piece, 20);
+        TFtpClient ftp;
+        // The idle limit alone would never end a reply that keeps trickling.
+        prepareScriptedClient(ftp, script.port(), 5000);
+        ftp.setReplyTimeLimitMs(atPwd || !piece.isEmpty() ? 500 : 0);
+        ftp.setReplyLineLimit(lineLimit);
+        ftp.setReplyByteLimit(byteLimit);
+        EventLog log(ftp);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(ftp.Connect(), atPwd);
+        if (atPwd)
+            QVERIFY(!ftp.Pwd());
+        QVERIFY(timer.elapsed() < 3000);
+        QVERIFY2(log.indexOf(note) >= 0, qPrintable(log.lines.join(QLatin1Char('\n'))));
+        QVERIFY(!ftp.connected());
+        QCOMPARE(log.lines.filter(QStringLiteral("sessionClosed")).size(), 1);
+        QVERIFY(!ftp.busy());
+    }
+
+    void sizeReplyMustBeAByteCount_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("count") << QByteArray("213 12345") << true << qint64(12345);
+        QTest::newRow("negative") << QByteArray("213 -5") << false << qint64(0);
+        QTest::newRow("letters") << QByteArray("213 abc") << false << qint64(0);
+        QTest::newRow("empty") << QByteArray("213 ") << false << qint64(0);
+        QTest::newRow("too large") << QByteArray("213 99999999999999999999") << false << qint64(0);
+    }
+    void sizeReplyMustBeAByteCount() {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, accepted);
+        QFETCH(qint64, size);
+        ScriptedServer script;
+        QHostAddress host;
+        quint16 port = 0;
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (command.startsWith("SIZE"))
+                return reply + "\r\n";
+            return loginOrPortReply(command, host, port);
+        };
+        TFtpClient ftp;
+        prepareScriptedClient(ftp, script.port(), 3000);
+        QVERIFY(ftp.Connect());
+        ftp.ReplySize = 77;
+        ftp.HostFileName = QStringLiteral("f");
+        QCOMPARE(ftp.Size(), accepted);
+        QCOMPARE(ftp.ReplySize, size);
+    }
+
+    // Only the data connection's own end tells a whole file from a cut one:
+    // the server's 226 may follow either.
+    void resetDataConnectionFailsTheDownload_data() {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("orderly close") << false;
+        QTest::newRow("reset") << true;
+    }
+    void resetDataConnectionFailsTheDownload() {
+        QFETCH(bool, reset);
+        ScriptedServer script;
+        QHostAddress dataHost;
+        quint16 dataPort = 0;
+        std::unique_ptr<QTcpSocket> server;
+        const QByteArray payload = patterned(100000);
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (!command.startsWith("RETR"))
+                return loginOrPortReply(command, dataHost, dataPort);
+            server = connectBack(dataHost, dataPort);
+            server->write(payload);
+            while (server->bytesToWrite() > 0 && server->waitForBytesWritten(2000)) {
+            }
+            if (reset) {
+                // The client reads the data first, then the connection breaks.
+                QTest::qWait(100);
+                const linger now{1, 0};
+                ::setsockopt(int(server->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                             sizeof now);
+                server->abort();
+            } else {
+                server->disconnectFromHost();
+            }
+            return "150 opening\r\n226 done\r\n";
+        };
+        TFtpClient ftp;
+        prepareScriptedClient(ftp, script.port(), 3000);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QBuffer sink;
+        QCOMPARE(downloadInto(ftp, sink), !reset);
+        QCOMPARE(ftp.transferredBytes(), sink.size());
+        if (reset)
+            QVERIFY(log.indexOf(QStringLiteral("! Data connection failed")) >= 0);
+        else
+            QCOMPARE(sink.data(), payload);
+    }
+
+    void typeImageIsSentOnceAfterLoginAndItsRefusalIgnored() {
+        ScriptedServer script;
+        QStringList commands;
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            commands << QString::fromLatin1(command);
+            if (command.startsWith("USER"))
+                return "331 password\r\n";
+            if (command.startsWith("PASS"))
+                return "230 in\r\n";
+            return "504 only ASCII here\r\n";
+        };
+        TFtpClient ftp;
+        prepareScriptedClient(ftp, script.port(), 3000);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        QCOMPARE(commands, (QStringList{QStringLiteral("USER u"), QStringLiteral("PASS p"),
+                                        QStringLiteral("TYPE I")}));
+        QVERIFY(log.indexOf(QStringLiteral("> TYPE I")) < log.indexOf(QStringLiteral("< 504")));
+        QVERIFY(log.indexOf(QStringLiteral("< 504")) <
+                log.indexOf(QStringLiteral("done %1 0").arg(ftpConnectAsync)));
+    }
+
+    // The tests' server starts each session in ASCII type, as RFC 959 says,
+    // and converts line ends there.
+    void textFilesMoveUnchanged() {
+        const QByteArray text = "first line\nsecond\r\nthird\n";
+        QVERIFY(writeFile(m_server->path(QStringLiteral("notes.txt")), text));
+        TFtpClient ftp;
+        prepare(ftp);
+        QVERIFY(ftp.Connect());
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        ftp.LocalStream = &sink;
+        ftp.HostFileName = QStringLiteral("notes.txt");
+        QVERIFY(ftp.Get());
+        QCOMPARE(sink.data(), text);
+        QBuffer source;
+        source.setData(text);
+        source.open(QIODevice::ReadOnly);
+        ftp.LocalStream = &source;
+        ftp.HostFileName = QStringLiteral("back.txt");
+        QVERIFY(ftp.Put());
+        QFile stored(m_server->path(QStringLiteral("back.txt")));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), text);
+    }
+
+    void multiLinePwdGivesTheFolderOfItsFirstLine() {
+        ScriptedServer script;
+        QHostAddress host;
+        quint16 port = 0;
+        script.answer = [&](const QByteArray &command) -> QByteArray {
+            if (command == "PWD")
+                return "257-\"/first\" is current\r\n200 inner\r\n257-\"/inner\"\r\n"
+                       "257 \"/last\" end\r\n";
+            if (command.startsWith("SIZE"))
+                return "213 42\r\n";
+            return loginOrPortReply(command, host, port);
+        };
+        TFtpClient ftp;
+        prepareScriptedClient(ftp, script.port(), 3000);
+        QVERIFY(ftp.Connect());
+        QVERIFY(ftp.Pwd());
+        QCOMPARE(ftp.ReplyDirectory, QStringLiteral("/first"));
+        // The stream stays in step: the next reply is the next command's.
+        ftp.HostFileName = QStringLiteral("f");
+        QVERIFY(ftp.Size());
+        QCOMPARE(ftp.ReplySize, 42);
+    }
+
+    // A name listed in Latin-1 goes back to the server byte for byte.
+    void latin1NamesGoBackByteForByte() {
+        const QByteArray root = QFile::encodeName(m_server->root()) + '/';
+        const QByteArray name = "caf\xe9 \xe0 la carte.ts";
+        const QByteArray content = patterned(5000);
+        const int file = ::open((root + name).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, content.constData(), size_t(content.size())), content.size());
+        ::close(file);
+        TFtpClient ftp;
+        prepare(ftp);
+        QVERIFY(ftp.Connect());
+
+        QStringList lines;
+        QVERIFY(listLines(ftp, lines));
+        QCOMPARE(lines.size(), 1);
+        const QString listed = lines.first().mid(lines.first().indexOf(QStringLiteral("caf")));
+        QCOMPARE(ftpTextToWire(listed), name);
+        QCOMPARE(ftpDisplayText(listed), QString::fromLatin1(name));
+
+        ftp.DisplayFileFlag = false;
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        ftp.LocalStream = &sink;
+        ftp.HostFileName = listed;
+        QVERIFY(ftp.Get());
+        QCOMPARE(sink.data(), content);
+        ftp.LocalStream = nullptr;
+
+        const QByteArray renamed = "\xe9t\xe9.ts";
+        ftp.HostFileName = listed;
+        ftp.LocalFileName = ftpTextFromWire(renamed);
+        QVERIFY(ftp.Ren());
+        QVERIFY(::access((root + renamed).constData(), F_OK) == 0);
+        QVERIFY(::access((root + name).constData(), F_OK) != 0);
+        ftp.HostFileName = ftpTextFromWire(renamed);
+        QVERIFY(ftp.Dele());
+        QVERIFY(::access((root + renamed).constData(), F_OK) != 0);
     }
 };
 

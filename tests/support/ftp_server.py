@@ -15,14 +15,6 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
-class BinaryHandler(FTPHandler):
-    """Starts every session in binary type, as the box's server does."""
-
-    def __init__(self, *args, **kwargs):
-        super().__init__(*args, **kwargs)
-        self._current_type = "i"
-
-
 def exit_with_parent():
     """Standard input closes when the test process ends, even by a crash."""
     sys.stdin.read()
@@ -34,7 +26,9 @@ def main():
     root, user, password = sys.argv[1:4]
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
-    handler = BinaryHandler
+    handler = FTPHandler
+    # Names that are not UTF-8 go through byte for byte.
+    handler.unicode_errors = "surrogateescape"
     handler.authorizer = authorizer
     handler.banner = "Test server ready"
     handler.auth_failed_timeout = 0.05

@@ -19,3 +19,13 @@ bool ProgressLabelUpdates::due(const QString &shownText, const QString &fileName
     text = m_text;
     return true;
 }
+
+bool ProgressLabelUpdates::barDue(int shown, int next, int maximum) {
+    if (!barStepDue(shown, next, maximum))
+        return false;
+    const bool atEnd = next <= 0 || next >= maximum;
+    if (!atEnd && m_barSet.isValid() && m_barSet.elapsed() < m_refreshMs)
+        return false;
+    m_barSet.start();
+    return true;
+}

@@ -16,6 +16,11 @@ public:
     // True when the label showing shownText should now show text.
     bool due(const QString &shownText, const QString &fileName, quint64 done, quint64 total,
              QString &text);
+    // True when a bar showing shown should move to next: in the steps of
+    // barStepDue, and, but for its ends, at most once per screen refresh.
+    // Each move repaints, and a repaint holds up the transfer far longer
+    // than a block takes.
+    bool barDue(int shown, int next, int maximum);
 
 private:
     QString m_fileName;
@@ -23,5 +28,6 @@ private:
     quint64 m_total = ~0ULL;
     QString m_text;
     QElapsedTimer m_lastSet;
+    QElapsedTimer m_barSet;
     qint64 m_refreshMs;
 };

@@ -2,49 +2,33 @@
 
 // A blocking FTP client (RFC 959 with SIZE from RFC 3659) on Qt sockets.
 //
-// Every operation sends its commands, then waits in a nested event loop until
-// the request has ended, so the application keeps processing its events
-// meanwhile. The request-done signal is emitted before the operation returns.
-// Data connections are active only: the client announces a listening socket
-// with PORT and the server connects back to it. Connect signals with direct
-// connections; several carry references that a slot may change.
+// Every operation copies the arguments it needs, sends its commands, then
+// waits in a nested event loop until the request has ended, so the
+// application keeps processing its events meanwhile. The request-done signal
+// is emitted before the operation returns. Data connections are active only:
+// the client announces a listening socket with PORT and the server connects
+// back to it. Connect signals with direct connections; several carry
+// references that a slot may change.
+//
+// The commands and replies of each request are FtpCommandSequence's; this
+// class moves bytes and reports.
+
+#include "FtpCommandSequence.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
+class FtpDataConnection;
 class QEventLoop;
-class QFile;
 class QIODevice;
-class QTcpServer;
 class QTcpSocket;
 class QTimer;
-
-// Kinds of request, as passed to requestDone.
-enum TFtpRequest {
-    ftpNone = 0,
-    ftpConnectAsync = 1,
-    ftpQuitAsync = 3,
-    ftpCwdAsync = 4,
-    ftpPwdAsync = 5,
-    ftpDirAsync = 7,
-    ftpGetAsync = 9,
-    ftpPutAsync = 12,
-    ftpAppendAsync = 14,
-    ftpSizeAsync = 18,
-    ftpMkdAsync = 20,
-    ftpDeleAsync = 22,
-    ftpRenAsync = 24,
-    ftpQuoteAsync = 26,
-    ftpCDupAsync = 34,
-};
 
 // How received listing data is handed to displayFile when DisplayFileFlag is set.
 enum TFtpDisplayFileMode { ftpLineByLine, ftpBinary };
@@ -62,7 +46,8 @@ public:
     QString UserName;
     QString PassWord;
 
-    // Request arguments, set before the operation that uses them.
+    // Request arguments, set before the operation that uses them; each
+    // operation works on a copy taken when it is called.
     QString HostDirName;
     QString HostFileName;
     QString LocalFileName;
@@ -80,9 +65,21 @@ public:
     // request as a failure; 0 waits without a limit.
     int idleTimeoutMs() const { return m_idleTimeoutMs; }
     void setIdleTimeoutMs(int ms) { m_idleTimeoutMs = ms; }
+    // A reply must be complete this long after its first byte, and within
+    // these many lines and bytes; otherwise the request fails and the
+    // session closes. A time of 0 sets no time limit.
+    int replyTimeLimitMs() const { return m_replyTimeLimitMs; }
+    void setReplyTimeLimitMs(int ms) { m_replyTimeLimitMs = ms; }
+    int replyLineLimit() const;
+    void setReplyLineLimit(int lines);
+    qsizetype replyByteLimit() const;
+    void setReplyByteLimit(qsizetype bytes);
+
+    // Data bytes moved by the last Dir, Get, Put or Append, however it ended.
+    qint64 transferredBytes() const { return m_transferredBytes; }
 
     bool connected() const;
-    bool busy() const { return m_request != ftpNone; }
+    bool busy() const;
 
     // Operations; each returns true when the server accepted the request.
     bool Connect();
@@ -115,29 +112,28 @@ Q_SIGNALS:
     void displayFile(const QString &line);
 
 private:
-    using ReplyHandler = std::function<void(int code, const QString &text)>;
+    struct Request;
 
-    bool beginRequest(TFtpRequest request);
+    bool argumentsValid(std::initializer_list<QString> arguments);
+    bool refuseWhileBusy();
+    bool begin(FtpCommandSequence sequence);
+    bool runSingle(TFtpRequest kind, const QByteArray &line);
+    bool runTransfer(TFtpRequest kind, const QByteArray &line);
+    bool openTransferDevice(Request &request);
+    bool openDataPort(Request &request, QByteArray &portLine);
     bool waitForRequest();
     void waitForRunningRequest();
-    void waitUntil(const std::function<bool()> &done);
-    void wake();
-    void driveNestedTransfer();
-    void finishRequest(bool success, int errCode);
     void abandonRequest();
+    void apply(const FtpCommandSequence::Step &step);
+    void finishRequest(bool success, int errCode);
     void deliverRequestDone(TFtpRequest request, quint64 serial, bool success, int errCode);
+    Request *running(quint64 serial) const;
 
-    bool startSimple(TFtpRequest request, const QString &command,
-                     const std::function<bool(int code, const QString &text)> &accept);
-    bool startTransfer(TFtpRequest request, const QString &command);
-    bool openTransferDevice(TFtpRequest request);
-    void sendCommand(const QString &line, const ReplyHandler &onReply);
-    bool argumentsValid(std::initializer_list<QString> arguments);
-
+    void sendCommand(const QByteArray &line);
     void reportError(const QString &message);
     void note(const QString &text);
     void show(const QString &text);
-    bool emitProgress(qint64 count);
+    bool emitProgress(Request &request);
     template <typename Handler>
     void guarded(Handler &&handler);
 
@@ -145,22 +141,31 @@ private:
     void onControlReadyRead();
     void onControlDisconnected();
     void onControlError();
-    void handleReplyLine(const QString &line);
-    void onDataConnection();
-    void onDataReadyRead();
-    void onDataDisconnected();
-    void onIdleTimeout();
+    void readReplies();
+    void updateReplyDeadline();
+    void onReplyDeadline();
+    void startIdleWatch();
+    void onIdleTick();
     void dropSession(const QString &reason);
-    void pumpUpload();
-    void flushSendBuffer();
-    void abortData();
-    void failTransfer();
-    void closeData();
-    void retire(QObject *object);
+    void touch() { ++m_activity; }
+
+    void onDataAccepted(qintptr descriptor);
+    void onDataReady();
+    void receive(quint64 serial);
+    bool deliverReceived(Request &request);
+    void displayLines(Request &request, const char *data, qint64 size, bool last);
+    static void splitLines(QByteArray &rest, const char *data, qint64 size, bool last,
+                           QList<QString> &lines);
+    void sendUpload(quint64 serial);
+    bool refillUpload(Request &request);
+    void stopUpload(Request &request);
+    void endData(Request &request, bool failed);
+    void failTransfer(Request &request);
+    void closeData(Request &request);
     void scheduleCollection();
     void collectRetired();
 
-    // Marks a running slot of a data connection.
+    // Marks a running handler of a data connection.
     class DataSlot {
     public:
         explicit DataSlot(TFtpClient *client);
@@ -171,43 +176,24 @@ private:
     private:
         TFtpClient *m_client;
     };
-    void checkTransferDone();
-    void deliverReceived(const char *data, qint64 size);
-    void displayLine(const QByteArray &line);
-    void touch();
 
     QTcpSocket *m_control = nullptr;
-    QTcpServer *m_listener = nullptr;
-    QPointer<QTcpSocket> m_data;
     QTimer *m_idleTimer = nullptr;
+    QTimer *m_replyTimer = nullptr;
     QList<QEventLoop *> m_loops;
     int m_idleTimeoutMs = 120000;
+    int m_replyTimeLimitMs = 60000;
+    FtpReplyParser m_parser;
 
-    TFtpRequest m_request = ftpNone;
-    bool m_requestFinished = false;
+    std::unique_ptr<Request> m_request;
     quint64 m_requestSerial = 0;
     quint64 m_doneSerial = 0;
     QHash<quint64, bool> m_succeeded;
     bool m_sessionOpen = false;
-
-    QByteArray m_controlBuffer;
-    int m_multiLineCode = 0;
-    ReplyHandler m_onReply;
-
-    bool m_sending = false;
-    QIODevice *m_transferDevice = nullptr;
-    QFile *m_ownFile = nullptr;
-    qint64 m_transferCount = 0;
-    int m_transferReply = 0;
-    bool m_transferStarted = false;
-    bool m_dataDone = false;
-    bool m_sourceDrained = false;
-    bool m_aborted = false;
-    bool m_localFailure = false;
-    int m_progressDepth = 0;
+    quint64 m_activity = 0;
+    quint64 m_activitySeen = 0;
+    int m_silentMs = 0;
+    qint64 m_transferredBytes = 0;
+    std::vector<std::unique_ptr<FtpDataConnection>> m_retired;
     int m_dataSlotDepth = 0;
-    QList<QObject *> m_retired;
-    QElapsedTimer m_activity;
-    QByteArray m_lineRest;
-    QByteArray m_sendBuffer;
 };
