@@ -107,6 +107,7 @@ RemoteListingView remoteListingView(const Ui::TForm1 &ui) {
     view.DirBackFTP = ui.DirBackFTP;
     view.ImgFlash = ui.ImgFlash;
     view.ImgUSB = ui.ImgUSB;
+    view.MemoFTP = ui.MemoFTP;
     return view;
 }
 

@@ -19,3 +19,7 @@ bool ProgressLabelUpdates::due(const QString &shownText, const QString &fileName
     text = m_text;
     return true;
 }
+
+QString requestEndText(bool succeeded) {
+    return succeeded ? QStringLiteral("Transfer done.") : QStringLiteral("Transfer failed.");
+}

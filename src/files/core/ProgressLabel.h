@@ -25,3 +25,6 @@ private:
     QElapsedTimer m_lastSet;
     qint64 m_refreshMs;
 };
+
+// What the label says when a request has ended.
+QString requestEndText(bool succeeded);
