@@ -1,5 +1,6 @@
 #include "RemoteListing.h"
 
+#include "Application.h"
 #include "FtpClient.h"
 #include "ImageInfo.h"
 #include "ListingBounds.h"
@@ -26,9 +27,11 @@ RemoteListing::RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &ima
                              const RemoteListingView &view)
     : m_state(state), m_Ftp1(Ftp1), m_imageInfo(imageInfo), m_view(view) {
     connect(m_view.ListFTP, &QTreeWidget::itemDoubleClicked, this,
-            [this] { ListFTPDblClick(m_view.ListFTP); });
+            guarded([this] { ListFTPDblClick(m_view.ListFTP); }));
     connect(m_view.DirBackFTP, &QAbstractButton::clicked, this,
-            [this] { DirBackFTPClick(m_view.DirBackFTP); });
+            guarded([this] { DirBackFTPClick(m_view.DirBackFTP); }));
+    // The client's own signals are caught by the client, which hands an
+    // exception to its background-exception event.
     connect(&m_Ftp1, &TFtpClient::displayFile, this,
             [this](const QString &line) { Ftp1DisplayFile(&m_Ftp1, line); });
 }

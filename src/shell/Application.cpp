@@ -40,11 +40,3 @@ void TApplication::showException(const std::exception &error) {
     // The box also takes away the hourglass of an operation that failed half-way.
     ShowMessageBox(QMessageBox::Critical, text, caption, QMessageBox::Ok);
 }
-
-void TApplication::runGuarded(const std::function<void()> &handler) {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        showException(error);
-    }
-}

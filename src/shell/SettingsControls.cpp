@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "Application.h"
 #include "IniFile.h"
 #include "LsFileExplorer.h"
 #include "MAEditEx.h"
@@ -36,9 +37,9 @@ SettingsControls::SettingsControls(TMainState &state, TsiLangDispatcher &siLangD
     // A box changed by the program reports like a user click, as the settings
     // load relies on.
     for (QCheckBox *box : {m_view.CfgHDD, m_view.CfgCF, m_view.CfgUSB})
-        connect(box, &QCheckBox::toggled, this, [this, box] { CfgHDDClick(box); });
+        connect(box, &QCheckBox::toggled, this, guarded([this, box] { CfgHDDClick(box); }));
     connect(m_view.CfgLang, qOverload<int>(&QComboBox::activated), this,
-            [this] { CfgLangChange(m_view.CfgLang); });
+            guarded([this] { CfgLangChange(m_view.CfgLang); }));
     onMouseEvent(m_view.CfgLangLabel, QEvent::MouseButtonDblClick,
                  [this] { CfgLangLabelDblClick(m_view.CfgLangLabel); });
 }

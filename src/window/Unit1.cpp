@@ -51,7 +51,8 @@ TForm1::TForm1(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TForm1>
     ScriptLines.clear();
 
     createFeatures();
-    connect(ui->Beenden, &TClickPanel::clicked, this, [this] { BeendenClick(ui->Beenden); });
+    connect(ui->Beenden, &TClickPanel::clicked, this,
+            guarded([this] { BeendenClick(ui->Beenden); }));
 
     TApplication::runGuarded([this] { FormCreate(this); });
 }
@@ -170,5 +171,5 @@ void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     // The layout's own sizing during construction comes before the features.
     if (navigation)
-        navigation->FormResize(this);
+        TApplication::runGuarded([this] { navigation->FormResize(this); });
 }

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include "Entry.h"
 #include "IniFile.h"
 #include "MAEditEx.h"
+#include "MainState.h"
 #include "SiLang.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
@@ -168,6 +171,37 @@ private Q_SLOTS:
         QCOMPARE(Form1->ui->LocalFTP->Directory(), QDir::homePath());
         destroyWindows();
         QCOMPARE(stored("Network", "LastPath"), QDir::homePath());
+    }
+
+    // The double-click writes the translation export, which fails in a
+    // folder that cannot hold files. This test's application object has no
+    // catch of its own: only the handler's boundary stands between the
+    // exception and Qt's event delivery.
+    void aThrowingHandlerShowsOneBoxAndTheProgramGoesOn() {
+        start();
+        QTemporaryDir other;
+        const QString notAFolder = other.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QStringList boxes;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->close();
+            }
+        });
+        watch.start(20);
+        const QString appPath = std::exchange(AppPath, notAFolder + QStringLiteral("/tavrel/"));
+        QTest::mouseDClick(Form1->ui->CfgLangLabel, Qt::LeftButton);
+        AppPath = appPath;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().contains(QStringLiteral("tavrellang.ini")));
+
+        QTest::mouseDClick(Form1->ui->CfgLangLabel, Qt::LeftButton);
+        QVERIFY(QFile::exists(AppPath + QStringLiteral("tavrellang.ini")));
+        QCOMPARE(boxes.size(), 1);
     }
 
     void exitPanelShowsThePressedLookAndQuits() {
