@@ -7,6 +7,7 @@
 #include <QtDebug>
 
 #include "MessageBoxes.h"
+#include "TerminationSignals.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
     // Standard buttons (OK, Yes, No) speak the desktop's language.
@@ -16,6 +17,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
         installTranslator(qtTexts);
     else
         delete qtTexts;
+    connect(new TerminationSignals(this), &TerminationSignals::requested, this,
+            &TApplication::terminationRequested);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event) {

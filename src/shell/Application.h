@@ -11,6 +11,7 @@
 
 // The application object: an exception that escapes an event handler is
 // shown in the error box and the message loop goes on. EAbort shows nothing.
+// SIGTERM, SIGINT and SIGHUP arrive as terminationRequested, from the loop.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -27,6 +28,10 @@ public:
     // exceptions themselves (the entry, the main window's life cycle).
     static void showException(const std::exception &error);
 
+Q_SIGNALS:
+    void terminationRequested(int signalNumber);
+
+public:
     // Runs a handler and shows an exception that escapes it in the error box.
     template <typename Handler>
     static void runGuarded(Handler &&handler) {

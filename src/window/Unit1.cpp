@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QThread>
+#include <QtDebug>
+#include <utility>
 
 #include "AppPath.h"
 #include "Application.h"
@@ -53,6 +55,9 @@ TForm1::TForm1(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TForm1>
     createFeatures();
     connect(ui->Beenden, &TClickPanel::clicked, this,
             guarded([this] { BeendenClick(ui->Beenden); }));
+    if (auto *application = qobject_cast<TApplication *>(QCoreApplication::instance()))
+        connect(application, &TApplication::terminationRequested, this,
+                guarded([this](int signalNumber) { quitOnSignal(signalNumber); }));
 
     TApplication::runGuarded([this] { FormCreate(this); });
 }
@@ -116,8 +121,10 @@ void TForm1::FormActivate(QObject *) {
     ui->CfgRouterIP->setText(QString());
     ui->CfgV1->setChecked(true);
 
-    if (SettingsIni)
+    if (SettingsIni) {
         settings->ReadSettings();
+        m_settingsRead = true;
+    }
 
     if (ui->CfgLang->currentIndex() > 0)
         settings->switchLanguageQuietly(ui->CfgLang->currentIndex() + 1);
@@ -132,27 +139,54 @@ void TForm1::FormActivate(QObject *) {
     networkPage->CfgReconnectClick(nullptr);
 }
 
+// The sessions and the settings are normally done by the exit request, while
+// the window still stands (closeSessionsAndWriteSettings); this covers a
+// window destroyed without one.
 void TForm1::FormDestroy(QObject *) {
+    closeSessionsAndWriteSettings();
+    ScriptLines.clear();
+    RecordingsLines.reset();
+    ScriptIni.reset();
+    SettingsIni.reset();
+}
+
+void TForm1::closeSessionsAndWriteSettings() {
+    if (std::exchange(m_exitDone, true))
+        return;
     if (TelnetConnected)
         ui->Telnet1->Disconnect();
     if (FtpConnected)
         Ftp1->Quit();
-
-    ScriptLines.clear();
-    RecordingsLines.reset();
-    ScriptIni.reset();
-
-    if (!SettingsIni)
-        return;
-    settings->WriteSettings();
-    SettingsIni.reset();
+    if (SettingsIni && m_settingsRead)
+        settings->WriteSettings();
 }
 
+// The exit's failure is shown while the window still stands; the exit then
+// goes on.
 void TForm1::BeendenClick(QObject *) {
     ui->Beenden->setFrameShadow(QFrame::Sunken);
     QApplication::processEvents();
     QThread::msleep(200);
+    TApplication::runGuarded([this] { closeSessionsAndWriteSettings(); });
     QApplication::quit();
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    TApplication::runGuarded([this] { closeSessionsAndWriteSettings(); });
+    QWidget::closeEvent(event);
+}
+
+// Nobody may be there to answer a box (a logout, a shutdown): a failure goes
+// to standard error and into the exit status.
+void TForm1::quitOnSignal(int) {
+    int status = 0;
+    try {
+        closeSessionsAndWriteSettings();
+    } catch (const std::exception &error) {
+        qCritical().noquote() << errorBoxText(QString::fromLocal8Bit(error.what()));
+        status = 1;
+    }
+    QCoreApplication::exit(status);
 }
 
 void TForm1::showEvent(QShowEvent *event) {

@@ -107,6 +107,8 @@ def serve_ftp(box):
         banner = "dreambox FTP server ready."
         # The box listens on one address; data connections go back to the PC.
         permit_foreign_addresses = False
+        # The log shows when a session was ended by the client.
+        log_cmds_list = FTPHandler.log_cmds_list + ["QUIT"]
 
         # Like the box's own server, files move unchanged in either type: no
         # line-end conversion in ASCII mode.
@@ -387,6 +389,7 @@ class TelnetConnection:
             pass
         finally:
             self.conn.close()
+            self.box.log("telnet", "disconnect")
 
 
 def serve_telnet(box):

@@ -2,8 +2,6 @@
 // whose FTP server misbehaves on demand (tests/box/box fault): transfers cut
 // short and refused SIZE. Runs inside the PC namespace of the box; needs root.
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -11,31 +9,11 @@
 #include <QTest>
 
 #include "Application.h"
-#include "Entry.h"
-#include "Unit1.h"
-#include "ui_Unit1.h"
+#include "BoxSession.h"
 
 namespace {
 
-constexpr int slow = 20000;
-
-QString boxEnv(const char *name) {
-    return qEnvironmentVariable(name);
-}
-
-QString boxPath(const QString &name) {
-    return QDir(boxEnv("TAVREL_BOX_ROOT")).filePath(name);
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using namespace boxsession;
 
 // Switches the box's FTP faults; an empty text switches them off.
 void setFaults(const QString &json) {
@@ -64,20 +42,10 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        const QString boxIp = boxEnv("TAVREL_BOX_IP");
-        if (boxIp.isEmpty())
+        if (boxEnv("TAVREL_BOX_IP").isEmpty())
             QSKIP("needs root and the simulated box (run through tests/box/with-box)");
         m_config = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-        QVERIFY(QDir().mkpath(m_config->path() + QStringLiteral("/tavrel")));
-        QVERIFY(writeFile(m_config->path() + QStringLiteral("/tavrel/tavrel.ini"),
-                          QStringLiteral("[Network]\nLogin=root\nPassword=quilnest\nDreamIP=%1\n")
-                              .arg(boxIp)
-                              .toUtf8()));
-        createWindows();
-        Form1->show();
-        QTRY_VERIFY_WITH_TIMEOUT(Form1->FtpConnected && Form1->ui->ListFTP->topLevelItemCount() > 0,
-                                 slow);
+        startWithBox(*m_config);
         QVERIFY(writeFile(boxPath(QStringLiteral("tmp/data.bin")), QByteArray(200000, 'd')));
     }
 

@@ -90,6 +90,18 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(settingsPath()) & 0x0077, QFileDevice::Permissions());
     }
 
+    // A window that goes before its first activation (a signal at start)
+    // never read the settings, so it does not store its defaults over them.
+    void anExitBeforeTheSettingsWereReadWritesNothing() {
+        const QString text = QStringLiteral("[System]\r\nLanguage=1\r\nSaveSize=1\r\n");
+        writeSettings(text);
+        createWindows();
+        destroyWindows();
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    }
+
     void startUpSequenceRunsOnlyOnce() {
         start();
         Form1->hide();
