@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "AppPath.h"
 #include "Application.h"
 #include "IniFile.h"
 #include "LsFileExplorer.h"
@@ -17,8 +19,10 @@
 
 namespace {
 
+const QString keyFileName = QStringLiteral("tavrel.key");
+
 PasswordProtector passwordProtector() {
-    return PasswordProtector(AppPath + QStringLiteral("tavrel.key"));
+    return PasswordProtector(AppPath + keyFileName);
 }
 
 int checkedLanType(const SettingsView &view) {
@@ -45,8 +49,16 @@ SettingsControls::SettingsControls(TMainState &state, TsiLangDispatcher &siLangD
 }
 
 void SettingsControls::ReadSettings() {
+    for (const QString &name : tightenConfigFiles(AppPath))
+        m_view.CfgProtokoll->appendPlainText(
+            QStringLiteral("%1 was open to other users; it is now for its owner only").arg(name));
     const StoredSettings stored =
         readStoredSettings(*SettingsIni, passwordProtector(), QDir::homePath());
+    if (stored.passwordUnreadable)
+        m_view.CfgProtokoll->appendPlainText(
+            QStringLiteral("The stored password cannot be read with the key file %1; "
+                           "please enter the password again")
+                .arg(AppPath + keyFileName));
 
     // Checking a radio or a box from here runs its click handler like a user
     // click, which marks the value for writing back.

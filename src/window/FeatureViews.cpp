@@ -33,6 +33,7 @@ SettingsView settingsView(QWidget *window, const Ui::TForm1 &ui) {
     view.CfgLang = ui.CfgLang;
     view.CfgLangLabel = ui.CfgLangLabel;
     view.CfgSaveSize = ui.CfgSaveSize;
+    view.CfgProtokoll = ui.CfgProtokoll;
     return view;
 }
 

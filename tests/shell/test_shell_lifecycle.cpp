@@ -136,6 +136,46 @@ private Q_SLOTS:
         QVERIFY(!password.contains(QStringLiteral("secret")));
     }
 
+    QString keyPath() const { return m_config->path() + QStringLiteral("/tavrel/tavrel.key"); }
+
+    // A password stored with a key that is gone is neither replaced by the
+    // factory password nor overwritten, until the user types a new one.
+    void anUnreadablePasswordMustBeEnteredAgain() {
+        writeSettings(QStringLiteral("[Network]\r\nPassword=secret\r\n"));
+        start();
+        destroyWindows();
+        const QString storedValue = stored("Network", "Password");
+        QVERIFY(storedValue.startsWith(QStringLiteral("enc1:")));
+        QVERIFY(QFile::remove(keyPath()));
+
+        start();
+        QCOMPARE(Form1->ui->CfgPass->text(), QString());
+        QVERIFY(Form1->ui->CfgProtokoll->toPlainText().contains(
+            QStringLiteral("The stored password cannot be read with the key file %1")
+                .arg(keyPath())));
+        destroyWindows();
+        QCOMPARE(stored("Network", "Password"), storedValue);
+
+        start();
+        QTest::keyClicks(Form1->ui->CfgPass, QStringLiteral("new"));
+        destroyWindows();
+        start();
+        QCOMPARE(Form1->ui->CfgPass->text(), QStringLiteral("new"));
+    }
+
+    void aKeyOthersCanReadIsTightenedAndTold() {
+        writeSettings(QStringLiteral("[Network]\r\nPassword=secret\r\n"));
+        start();
+        destroyWindows();
+        QVERIFY(QFile::setPermissions(keyPath(), QFileDevice::Permissions(0x6644)));
+        start();
+        QVERIFY(Form1->ui->CfgProtokoll->toPlainText().contains(
+            QStringLiteral("tavrel.key was open to other users; it is now for its owner only")));
+        QCOMPARE(QFile::permissions(keyPath()) & QFileDevice::Permissions(0x00FF),
+                 QFileDevice::Permissions());
+        QCOMPARE(Form1->ui->CfgPass->text(), QStringLiteral("secret"));
+    }
+
     void typedValuesAreWrittenAtExit() {
         start();
         QTest::keyClicks(Form1->ui->CfgDreamIP, QStringLiteral("box"));
