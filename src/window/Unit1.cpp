@@ -57,7 +57,7 @@ TForm1::TForm1(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TForm1>
             guarded([this] { BeendenClick(ui->Beenden); }));
     if (auto *application = qobject_cast<TApplication *>(QCoreApplication::instance()))
         connect(application, &TApplication::terminationRequested, this,
-                guarded([this](int signalNumber) { quitOnSignal(signalNumber); }));
+                guarded([this] { quitOnSignal(); }));
 
     TApplication::runGuarded([this] { FormCreate(this); });
 }
@@ -178,7 +178,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
 
 // Nobody may be there to answer a box (a logout, a shutdown): a failure goes
 // to standard error and into the exit status.
-void TForm1::quitOnSignal(int) {
+void TForm1::quitOnSignal() {
     int status = 0;
     try {
         closeSessionsAndWriteSettings();

@@ -67,7 +67,7 @@ private:
     // telnet disconnected, FTP quit, then the settings written (throws when
     // they cannot be). Runs once.
     void closeSessionsAndWriteSettings();
-    void quitOnSignal(int signalNumber);
+    void quitOnSignal();
 
     bool m_activated = false;
     // Only settings that were read are written back: an exit before that
