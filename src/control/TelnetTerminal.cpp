@@ -16,24 +16,23 @@
 TelnetTerminal::TelnetTerminal(TMainState &state, const TelnetTerminalView &view)
     : m_state(state), m_view(view) {
     TTnEmulVT *telnet = m_view.Telnet1;
-    connect(telnet, &TTnEmulVT::sessionConnected, this, [this](int) {
-        TApplication::runGuarded([this] { Telnet1SessionConnected(m_view.Telnet1); });
-    });
+    connect(telnet, &TTnEmulVT::sessionConnected, this,
+            guarded([this] { Telnet1SessionConnected(m_view.Telnet1); }));
     connect(telnet, &TTnEmulVT::sessionClosed, this,
-            [this] { TApplication::runGuarded([this] { Telnet1SessionClosed(m_view.Telnet1); }); });
-    connect(telnet, &TTnEmulVT::dataAvailable, this, [this](const char *buffer, int len) {
-        TApplication::runGuarded([&] { Telnet1DataAvailable(m_view.Telnet1, buffer, len); });
-    });
+            guarded([this] { Telnet1SessionClosed(m_view.Telnet1); }));
+    connect(telnet, &TTnEmulVT::dataAvailable, this, guarded([this](const char *buffer, int len) {
+                Telnet1DataAvailable(m_view.Telnet1, buffer, len);
+            }));
     // Whatever else goes out (keys, pastes, script lines) leaves the login
     // to the user.
     connect(telnet, &TTnEmulVT::sendingUserData, this,
-            [this] { m_state.LoginPhase = TLoginPhase::Idle; });
+            guarded([this] { m_state.LoginPhase = TLoginPhase::Idle; }));
     connect(m_view.TNCopy, &QAbstractButton::clicked, this,
-            [this] { TApplication::runGuarded([this] { TNCopyClick(m_view.TNCopy); }); });
+            guarded([this] { TNCopyClick(m_view.TNCopy); }));
     connect(m_view.TNPaste, &QAbstractButton::clicked, this,
-            [this] { TApplication::runGuarded([this] { TNPasteClick(m_view.TNPaste); }); });
+            guarded([this] { TNPasteClick(m_view.TNPaste); }));
     connect(m_view.TN_USB, &QAbstractButton::toggled, this,
-            [this] { TApplication::runGuarded([this] { TN_USBClick(m_view.TN_USB); }); });
+            guarded([this] { TN_USBClick(m_view.TN_USB); }));
 }
 
 void TelnetTerminal::Telnet1SessionConnected(QObject *) {

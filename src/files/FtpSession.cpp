@@ -6,6 +6,7 @@
 #include "DCBorderedPanel.h"
 #include "FtpLog.h"
 #include "MessageBoxes.h"
+#include "ProgressLabel.h"
 #include "RemoteListing.h"
 
 FtpSession::FtpSession(TMainState &state, TFtpClient &Ftp1, RemoteListing &listing,
@@ -42,10 +43,10 @@ void FtpSession::Ftp1SessionClosed(QObject *, int) {
     m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP Disconnected"));
 }
 
-void FtpSession::Ftp1RequestDone(QObject *, TFtpRequest rqType, int) {
+void FtpSession::Ftp1RequestDone(QObject *, TFtpRequest rqType, int errCode) {
     const ProgressPair pair = progressPairShowing(m_view);
     RestoreDefaultCursor();
-    pair.label->setText(QStringLiteral("Transfer done."));
+    pair.label->setText(requestEndText(errCode == 0));
     if (rqType == ftpCwdAsync || rqType == ftpCDupAsync) {
         m_Ftp1.Pwd();
         m_view.FTPCurDir->setCaption(m_Ftp1.ReplyDirectory);

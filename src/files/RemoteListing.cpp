@@ -1,17 +1,19 @@
 #include "RemoteListing.h"
 
+#include "Application.h"
 #include "FtpClient.h"
 #include "ImageInfo.h"
+#include "ListingBounds.h"
 #include "RemoteEntry.h"
 #include "SizeDisplay.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QIcon>
-#include <QRegularExpression>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -25,15 +27,17 @@ RemoteListing::RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &ima
                              const RemoteListingView &view)
     : m_state(state), m_Ftp1(Ftp1), m_imageInfo(imageInfo), m_view(view) {
     connect(m_view.ListFTP, &QTreeWidget::itemDoubleClicked, this,
-            [this] { ListFTPDblClick(m_view.ListFTP); });
+            guarded([this] { ListFTPDblClick(m_view.ListFTP); }));
     connect(m_view.DirBackFTP, &QAbstractButton::clicked, this,
-            [this] { DirBackFTPClick(m_view.DirBackFTP); });
+            guarded([this] { DirBackFTPClick(m_view.DirBackFTP); }));
+    // The client's own signals are caught by the client, which hands an
+    // exception to its background-exception event.
     connect(&m_Ftp1, &TFtpClient::displayFile, this,
             [this](const QString &line) { Ftp1DisplayFile(&m_Ftp1, line); });
 }
 
 void RemoteListing::RefreshFTPList() {
-    QBuffer stream;
+    BoundedBuffer stream(ListingByteLimit);
     stream.open(QIODevice::ReadWrite);
     m_view.ListFTP->clear();
     m_Ftp1.LocalFileName.clear();
@@ -41,18 +45,27 @@ void RemoteListing::RefreshFTPList() {
     m_Ftp1.DisplayFileMode = ftpLineByLine;
     m_Ftp1.DisplayFileFlag = false;
     m_Ftp1.Dir();
+    if (stream.limitReached())
+        m_view.MemoFTP->appendPlainText(
+            QStringLiteral("Listing cut off after %1 bytes; the rest is not shown")
+                .arg(ListingByteLimit));
 
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    const QStringList lines = QString::fromUtf8(stream.data()).split(lineBreak);
-    for (const QString &line : lines)
-        Ftp1DisplayFile(nullptr, line);
+    forEachListingLine(stream.data(), [this](const QByteArray &line) {
+        Ftp1DisplayFile(nullptr, QString::fromUtf8(line));
+        if (m_view.ListFTP->topLevelItemCount() <= ListingEntryLimit)
+            return true;
+        delete m_view.ListFTP->takeTopLevelItem(ListingEntryLimit);
+        m_view.MemoFTP->appendPlainText(
+            QStringLiteral("Listing cut off after %1 entries; the rest is not shown")
+                .arg(ListingEntryLimit));
+        return false;
+    });
     m_Ftp1.LocalStream = nullptr;
     m_Ftp1.DisplayFileMode = ftpLineByLine;
     m_Ftp1.DisplayFileFlag = true;
 
-    QList<QTreeWidgetItem *> rows;
-    while (m_view.ListFTP->topLevelItemCount() > 0)
-        rows << m_view.ListFTP->takeTopLevelItem(0);
+    // Taken out at once: one by one would move the rest of the list each time.
+    QList<QTreeWidgetItem *> rows = m_view.ListFTP->invisibleRootItem()->takeChildren();
     std::stable_sort(rows.begin(), rows.end(), [this](QTreeWidgetItem *a, QTreeWidgetItem *b) {
         return ListFTPCompare(a, b) < 0;
     });
@@ -61,8 +74,9 @@ void RemoteListing::RefreshFTPList() {
     m_state.ScanImageInfo = false;
     if (m_state.ImageInfoFile.isEmpty())
         return;
-    m_imageInfo.ReadImageInfo(m_state.ImageInfoFile);
-    m_state.ImageInfoFile.clear();
+    // Emptied first: a read that fails must not be tried again at every
+    // later listing.
+    m_imageInfo.ReadImageInfo(std::exchange(m_state.ImageInfoFile, QString()));
 }
 
 void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {

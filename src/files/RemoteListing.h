@@ -10,6 +10,7 @@
 
 class ImageInfo;
 class QCheckBox;
+class QPlainTextEdit;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -19,6 +20,7 @@ struct RemoteListingView {
     QTreeWidget *ListFTP;
     QToolButton *DirBackFTP;
     QCheckBox *ImgFlash, *ImgUSB;
+    QPlainTextEdit *MemoFTP;
 };
 
 class RemoteListing : public QObject {
@@ -28,6 +30,8 @@ public:
     RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &imageInfo,
                   const RemoteListingView &view);
 
+    // A listing beyond the bounds of ListingBounds.h shows its first part
+    // and says in the FTP log that the rest is left out.
     void RefreshFTPList();
     void Ftp1DisplayFile(QObject *sender, const QString &line);
     int ListFTPCompare(QTreeWidgetItem *item1, QTreeWidgetItem *item2) const;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 
 namespace {
 
@@ -22,6 +23,14 @@ void prepareBinaryTransfer(TFtpClient &ftp) {
     ftp.DisplayFileMode = ftpBinary;
     ftp.DisplayFileFlag = false;
     ftp.Passive = false;
+}
+
+// A disc that takes only part of a write reports no error of its own.
+QString writeErrorText(const QFileDevice &file) {
+    const QString why = file.error() != QFileDevice::NoError
+                            ? file.errorString()
+                            : QStringLiteral("Only part of the data could be written.");
+    return QStringLiteral("Cannot write file \"%1\". %2").arg(file.fileName(), why);
 }
 
 } // namespace
@@ -112,10 +121,11 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     m_Ftp1.DisplayFileFlag = false;
 
     // A stream left open by the previous call takes the next file behind
-    // what it holds; the local path is then not used.
+    // what it holds; the local path is then not used. The file is written
+    // beside its target, which stays as it is until the whole file arrived.
     if (!m_state.TransferStream) {
-        auto file = std::make_unique<QFile>(localPath);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        auto file = std::make_unique<QSaveFile>(localPath);
+        if (!file->open(QIODevice::WriteOnly)) {
             m_view.MemoFTP->appendPlainText(QStringLiteral("Cannot create file \"%1\". %2")
                                                 .arg(localPath, file->errorString()));
             resetTransferState();
@@ -123,11 +133,12 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
         }
         m_state.TransferStream = std::move(file);
     }
+    const qint64 start = m_state.TransferStream->pos();
     m_Ftp1.LocalStream = m_state.TransferStream.get();
     m_Ftp1.LocalFileName.clear();
     m_Ftp1.HostFileName = remoteName;
-    m_Ftp1.Size();
-    m_state.TransferSize = quint64(qMax<qint64>(0, m_Ftp1.ReplySize));
+    const bool sizeKnown = m_Ftp1.Size() && m_Ftp1.ReplySize >= 0;
+    m_state.TransferSize = sizeKnown ? quint64(m_Ftp1.ReplySize) : 0;
     prepareBar(bar, m_state.TransferSize);
     QApplication::processEvents();
     // Again after the events: a listing they started resets the client's
@@ -137,14 +148,47 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     m_Ftp1.LocalStream = m_state.TransferStream.get();
     m_Ftp1.LocalFileName.clear();
     m_Ftp1.HostFileName = remoteName;
-    const bool received = m_Ftp1.Get();
-    if (closeAfter)
-        resetTransferState();
-    return received;
+    if (!m_Ftp1.Get()) {
+        // The joined file, if any, ends here too: a later part starts anew.
+        if (m_Ftp1.lastFailureWasLocal())
+            failDownload(writeErrorText(*m_state.TransferStream));
+        else
+            resetTransferState();
+        return false;
+    }
+    const quint64 arrived = quint64(m_state.TransferStream->pos() - start);
+    // A data connection closed early ends the file for the server as well,
+    // which then reports success; only the announced size tells.
+    if (sizeKnown && arrived < m_state.TransferSize) {
+        failDownload(QStringLiteral("Download of %1 incomplete: %2 of %3 bytes arrived")
+                         .arg(remoteName)
+                         .arg(arrived)
+                         .arg(m_state.TransferSize));
+        return false;
+    }
+    return closeAfter ? putDownloadInPlace() : true;
 }
 
-void Transfers::CompleteJoinedDownload() {
-    ResetTransfer();
+bool Transfers::CompleteJoinedDownload() {
+    if (m_transferRunning || !m_state.TransferStream)
+        return false;
+    return putDownloadInPlace();
+}
+
+bool Transfers::putDownloadInPlace() {
+    QSaveFile &file = *m_state.TransferStream;
+    if (!file.commit()) {
+        failDownload(writeErrorText(file));
+        return false;
+    }
+    resetTransferState();
+    return true;
+}
+
+void Transfers::failDownload(const QString &why) {
+    m_view.MemoFTP->appendPlainText(why);
+    progressPairShowing(m_view).label->setText(requestEndText(false));
+    resetTransferState();
 }
 
 bool Transfers::UploadFile(const QString &localPath, const QString &remoteName, bool append) {
@@ -180,20 +224,20 @@ bool Transfers::UploadSplitFile(const QString &localPath, const QString &remoteN
 
     m_state.TransferSize = quint64(size);
     prepareBar(bar, m_state.TransferSize);
-    bool allSent = true;
-    sendInParts(remoteName, DefaultPartLimit,
-                {m_state.PartLimit, m_state.PartAborted, m_state.TransferOffset},
-                [this, &source, &allSent](const QString &partName) {
-                    m_state.TransferFile = partName;
-                    QApplication::processEvents();
-                    // Set after the events: a listing they started between two
-                    // parts resets the client's stream and names.
-                    prepareBinaryTransfer(m_Ftp1);
-                    m_Ftp1.LocalFileName.clear();
-                    m_Ftp1.LocalStream = &source;
-                    m_Ftp1.HostFileName = partName;
-                    allSent = m_Ftp1.Put() && allSent;
-                });
+    const bool allSent =
+        sendInParts(remoteName, DefaultPartLimit,
+                    {m_state.PartLimit, m_state.PartAborted, m_state.TransferOffset},
+                    [this, &source](const QString &partName) {
+                        m_state.TransferFile = partName;
+                        QApplication::processEvents();
+                        // Set after the events: a listing they started between two
+                        // parts resets the client's stream and names.
+                        prepareBinaryTransfer(m_Ftp1);
+                        m_Ftp1.LocalFileName.clear();
+                        m_Ftp1.LocalStream = &source;
+                        m_Ftp1.HostFileName = partName;
+                        return m_Ftp1.Put();
+                    });
     resetTransferState();
     source.close();
     m_state.PartLimit = 0;

@@ -30,19 +30,27 @@ public:
     void ResetTransfer();
     // Each routine returns true only when the whole file arrived; callers
     // that go on with more files or parts (batches, joined downloads, the
-    // recordings entry) stop or report on false.
+    // recordings entry) stop or report on false. A download is written
+    // beside its target and replaces it only when whole (with closeAfter
+    // false, at the last part or CompleteJoinedDownload); a failure, a
+    // download shorter than the size the server announced included, leaves
+    // the target as it was and ends a joined download. ResetTransfer drops
+    // a joined download that is still open.
     bool DownloadFile(const QString &remoteName, const QString &localPath, bool closeAfter);
     bool UploadFile(const QString &localPath, const QString &remoteName, bool append);
     bool UploadSplitFile(const QString &localPath, const QString &remoteName, bool noQuestion);
     // Ends a joined download (parts fetched without the close flag) whose
-    // every part arrived: the joined file is closed and kept.
-    void CompleteJoinedDownload();
+    // every part arrived: the joined file is put in place. False when there
+    // is none or it cannot be written; the reason is in the FTP log.
+    bool CompleteJoinedDownload();
     void Ftp1Progress(QObject *sender, qint64 count, bool &abort);
 
 private:
     class Guard;
 
     void resetTransferState();
+    bool putDownloadInPlace();
+    void failDownload(const QString &why);
     bool openSource(QFile &file);
     bool uploadWhole(QProgressBar *bar, const QString &localPath, const QString &remoteName,
                      bool append);

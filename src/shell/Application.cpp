@@ -7,6 +7,7 @@
 #include <QtDebug>
 
 #include "MessageBoxes.h"
+#include "TerminationSignals.h"
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
     // Standard buttons (OK, Yes, No) speak the desktop's language.
@@ -16,6 +17,8 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {
         installTranslator(qtTexts);
     else
         delete qtTexts;
+    connect(new TerminationSignals(this), &TerminationSignals::requested, this,
+            &TApplication::terminationRequested);
 }
 
 bool TApplication::notify(QObject *receiver, QEvent *event) {
@@ -39,12 +42,4 @@ void TApplication::showException(const std::exception &error) {
         applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     // The box also takes away the hourglass of an operation that failed half-way.
     ShowMessageBox(QMessageBox::Critical, text, caption, QMessageBox::Ok);
-}
-
-void TApplication::runGuarded(const std::function<void()> &handler) {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        showException(error);
-    }
 }

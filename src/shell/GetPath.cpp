@@ -1,5 +1,7 @@
 #include "GetPath.h"
 
+#include "Application.h"
+
 #include <QFileSystemModel>
 #include <QPalette>
 
@@ -33,11 +35,12 @@ TGetPathDlg::TGetPathDlg(QWidget *owner) : QDialog(owner) {
     // choice too, though the selection does not change.
     DirTree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(DirTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection &selected) {
+            guarded([this](const QItemSelection &selected) {
                 if (!selected.indexes().isEmpty())
                     DirTreeClick(selected.indexes().first());
-            });
-    connect(DirTree, &QAbstractItemView::clicked, this, &TGetPathDlg::DirTreeClick);
+            }));
+    connect(DirTree, &QAbstractItemView::clicked, this,
+            guarded([this](const QModelIndex &index) { DirTreeClick(index); }));
 }
 
 int TGetPathDlg::ShowModal() {

@@ -1,5 +1,7 @@
 #include "MouseHook.h"
 
+#include "Application.h"
+
 #include <QMouseEvent>
 
 namespace {
@@ -15,7 +17,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == m_type &&
             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-            m_handler();
+            TApplication::runGuarded(m_handler);
         return QObject::eventFilter(watched, event);
     }
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "Application.h"
 #include "CppWebBrowser.h"
 #include "DCBorderedPanel.h"
 #include "DCOutBar.h"
@@ -99,23 +100,23 @@ Navigation::Navigation(TMainState &state, TsiLang &siLang1, const NavigationView
     new PaneDivider(m_view.FTPSplitter, m_view.FTPhostPanel);
 
     connect(m_view.OutBar1, &QToolBox::currentChanged, this,
-            [this] { OutBar1Change(m_view.OutBar1); });
+            guarded([this] { OutBar1Change(m_view.OutBar1); }));
     connect(m_view.OutBar1, &TDCOutBar::buttonClick, this,
-            [this](int index, const QString &caption) {
+            guarded([this](int index, const QString &caption) {
                 OutBar1ButtonClick(m_view.OutBar1, index, caption);
-            });
+            }));
     connect(m_view.GroupBar1, &QStackedWidget::currentChanged, this,
-            [this] { GroupBar1Change(m_view.GroupBar1); });
+            guarded([this] { GroupBar1Change(m_view.GroupBar1); }));
     // The tabs of hidden pages cannot be clicked; whatever else changes a page
     // keeps the single-tab rule.
     connect(m_view.PageControlCfg, &QTabWidget::currentChanged, this,
-            [this] { PageControlCfgChange(m_view.PageControlCfg); });
+            guarded([this] { PageControlCfgChange(m_view.PageControlCfg); }));
     connect(m_view.PageControlTools, &QTabWidget::currentChanged, this,
-            [this] { PageControlToolsChange(m_view.PageControlTools); });
+            guarded([this] { PageControlToolsChange(m_view.PageControlTools); }));
     connect(m_view.PageControlTN, &QTabWidget::currentChanged, this,
-            [this] { PageControlTNChange(m_view.PageControlTN); });
+            guarded([this] { PageControlTNChange(m_view.PageControlTN); }));
     connect(m_view.PageControlFTP, &QTabWidget::currentChanged, this,
-            [this] { PageControlFTPChange(m_view.PageControlFTP); });
+            guarded([this] { PageControlFTPChange(m_view.PageControlFTP); }));
 }
 
 // Setting a page from the program raises no change event, so the page

@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
+#include "AppPath.h"
+#include "Application.h"
 #include "IniFile.h"
 #include "LsFileExplorer.h"
 #include "MAEditEx.h"
@@ -16,8 +19,10 @@
 
 namespace {
 
+const QString keyFileName = QStringLiteral("tavrel.key");
+
 PasswordProtector passwordProtector() {
-    return PasswordProtector(AppPath + QStringLiteral("tavrel.key"));
+    return PasswordProtector(AppPath + keyFileName);
 }
 
 int checkedLanType(const SettingsView &view) {
@@ -36,16 +41,24 @@ SettingsControls::SettingsControls(TMainState &state, TsiLangDispatcher &siLangD
     // A box changed by the program reports like a user click, as the settings
     // load relies on.
     for (QCheckBox *box : {m_view.CfgHDD, m_view.CfgCF, m_view.CfgUSB})
-        connect(box, &QCheckBox::toggled, this, [this, box] { CfgHDDClick(box); });
+        connect(box, &QCheckBox::toggled, this, guarded([this, box] { CfgHDDClick(box); }));
     connect(m_view.CfgLang, qOverload<int>(&QComboBox::activated), this,
-            [this] { CfgLangChange(m_view.CfgLang); });
+            guarded([this] { CfgLangChange(m_view.CfgLang); }));
     onMouseEvent(m_view.CfgLangLabel, QEvent::MouseButtonDblClick,
                  [this] { CfgLangLabelDblClick(m_view.CfgLangLabel); });
 }
 
 void SettingsControls::ReadSettings() {
+    for (const QString &name : tightenConfigFiles(AppPath))
+        m_view.CfgProtokoll->appendPlainText(
+            QStringLiteral("%1 was open to other users; it is now for its owner only").arg(name));
     const StoredSettings stored =
         readStoredSettings(*SettingsIni, passwordProtector(), QDir::homePath());
+    if (stored.passwordUnreadable)
+        m_view.CfgProtokoll->appendPlainText(
+            QStringLiteral("The stored password cannot be read with the key file %1; "
+                           "please enter the password again")
+                .arg(AppPath + keyFileName));
 
     // Checking a radio or a box from here runs its click handler like a user
     // click, which marks the value for writing back.

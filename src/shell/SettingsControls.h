@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QRadioButton;
 class QWidget;
 class TLsFilelistView28;
@@ -26,6 +27,7 @@ struct SettingsView {
     QComboBox *CfgLang;
     QLabel *CfgLangLabel;
     QCheckBox *CfgSaveSize;
+    QPlainTextEdit *CfgProtokoll; // where problems with the stored secrets are told
 };
 
 class SettingsControls : public QObject {
@@ -35,6 +37,9 @@ public:
     SettingsControls(TMainState &state, TsiLangDispatcher &siLangDispatcher1,
                      const SettingsView &view);
 
+    // Also makes the secret files readable by their owner only first, and
+    // tells the protocol about that and about a stored password that
+    // cannot be read.
     void ReadSettings();
     void WriteSettings();
     void CfgHDDClick(QObject *sender);

@@ -51,14 +51,15 @@ void destroyWindows() {
 
 int runTavrel(int argc, char **argv) {
     std::unique_ptr<TApplication> application;
+    int status = 0;
     try {
         application = std::make_unique<TApplication>(argc, argv);
         createWindows();
         Form1->show();
-        application->exec();
+        status = application->exec();
     } catch (const std::exception &error) {
         TApplication::showException(error);
     }
     destroyWindows();
-    return 0;
+    return status;
 }

@@ -33,6 +33,7 @@ SettingsView settingsView(QWidget *window, const Ui::TForm1 &ui) {
     view.CfgLang = ui.CfgLang;
     view.CfgLangLabel = ui.CfgLangLabel;
     view.CfgSaveSize = ui.CfgSaveSize;
+    view.CfgProtokoll = ui.CfgProtokoll;
     return view;
 }
 
@@ -107,6 +108,7 @@ RemoteListingView remoteListingView(const Ui::TForm1 &ui) {
     view.DirBackFTP = ui.DirBackFTP;
     view.ImgFlash = ui.ImgFlash;
     view.ImgUSB = ui.ImgUSB;
+    view.MemoFTP = ui.MemoFTP;
     return view;
 }
 

@@ -5,6 +5,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QThread>
+#include <QtDebug>
+#include <exception>
+#include <utility>
 
 #include "AppPath.h"
 #include "Application.h"
@@ -54,7 +57,11 @@ TForm1::TForm1(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TForm1>
     ScriptLines.clear();
 
     createFeatures();
-    connect(ui->Beenden, &TClickPanel::clicked, this, [this] { BeendenClick(ui->Beenden); });
+    connect(ui->Beenden, &TClickPanel::clicked, this,
+            guarded([this] { BeendenClick(ui->Beenden); }));
+    if (auto *application = qobject_cast<TApplication *>(QCoreApplication::instance()))
+        connect(application, &TApplication::terminationRequested, this,
+                guarded([this] { quitOnSignal(); }));
 
     TApplication::runGuarded([this] { FormCreate(this); });
 }
@@ -126,8 +133,10 @@ void TForm1::FormActivate(QObject *) {
     ui->CfgRouterIP->setText(QString());
     ui->CfgV1->setChecked(true);
 
-    if (SettingsIni)
+    if (SettingsIni) {
         settings->ReadSettings();
+        m_settingsRead = true;
+    }
 
     if (ui->CfgLang->currentIndex() > 0)
         settings->switchLanguageQuietly(ui->CfgLang->currentIndex() + 1);
@@ -143,30 +152,65 @@ void TForm1::FormActivate(QObject *) {
     networkPage->CfgReconnectClick(nullptr);
 }
 
+// The sessions and the settings are normally done by the exit request, while
+// the window still stands (closeSessionsAndWriteSettings); this covers a
+// window destroyed without one.
 void TForm1::FormDestroy(QObject *) {
+    closeSessionsAndWriteSettings();
+    ScriptLines.clear();
+    RecordingsLines.reset();
+    ScriptIni.reset();
+    SettingsIni.reset();
+}
+
+void TForm1::closeSessionsAndWriteSettings() {
+    if (std::exchange(m_exitDone, true))
+        return;
     if (TelnetConnected)
         ui->Telnet1->Disconnect();
     if (FtpConnected)
         Ftp1->Quit();
 
-    // What the user typed last is kept; a failure to store it is shown and
-    // the exit goes on.
-    TApplication::runGuarded([this] { scriptEditor->StoreChangedScripts(); });
-    ScriptLines.clear();
-    RecordingsLines.reset();
-    ScriptIni.reset();
-
-    if (!SettingsIni)
-        return;
-    settings->WriteSettings();
-    SettingsIni.reset();
+    // What the user typed last in the script editor is kept. Its failure is
+    // reported as the settings' would be, once they are written too.
+    std::exception_ptr scriptsFailure;
+    try {
+        scriptEditor->StoreChangedScripts();
+    } catch (...) {
+        scriptsFailure = std::current_exception();
+    }
+    if (SettingsIni && m_settingsRead)
+        settings->WriteSettings();
+    if (scriptsFailure)
+        std::rethrow_exception(scriptsFailure);
 }
 
+// The exit's failure is shown while the window still stands; the exit then
+// goes on.
 void TForm1::BeendenClick(QObject *) {
     ui->Beenden->setFrameShadow(QFrame::Sunken);
     QApplication::processEvents();
     QThread::msleep(200);
+    TApplication::runGuarded([this] { closeSessionsAndWriteSettings(); });
     QApplication::quit();
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    TApplication::runGuarded([this] { closeSessionsAndWriteSettings(); });
+    QWidget::closeEvent(event);
+}
+
+// Nobody may be there to answer a box (a logout, a shutdown): a failure goes
+// to standard error and into the exit status.
+void TForm1::quitOnSignal() {
+    int status = 0;
+    try {
+        closeSessionsAndWriteSettings();
+    } catch (const std::exception &error) {
+        qCritical().noquote() << errorBoxText(QString::fromLocal8Bit(error.what()));
+        status = 1;
+    }
+    QCoreApplication::exit(status);
 }
 
 void TForm1::showEvent(QShowEvent *event) {
@@ -185,5 +229,5 @@ void TForm1::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     // The layout's own sizing during construction comes before the features.
     if (navigation)
-        navigation->FormResize(this);
+        TApplication::runGuarded([this] { navigation->FormResize(this); });
 }

@@ -72,11 +72,21 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createFeatures();
+    // What the exit does while the window and the event loop still run:
+    // telnet disconnected, FTP quit, then the settings written (throws when
+    // they cannot be). Runs once.
+    void closeSessionsAndWriteSettings();
+    void quitOnSignal();
 
     bool m_activated = false;
+    // Only settings that were read are written back: an exit before that
+    // would store the controls' defaults over the user's values.
+    bool m_settingsRead = false;
+    bool m_exitDone = false;
 };
 
 extern TForm1 *Form1;

@@ -13,6 +13,6 @@ function(tavrel_box_test name)
     endif()
     add_test(NAME ${name} COMMAND ${TAVREL_BOX_DIR}/with-box ${T_BOX} -- ${command} ${T_ARGS})
     set(env "QT_QPA_PLATFORM=offscreen" "XDG_CONFIG_HOME=${CMAKE_CURRENT_BINARY_DIR}/${name}.config"
-            "QTWEBENGINE_DISABLE_SANDBOX=1" ${T_ENV})
+            "QTWEBENGINE_DISABLE_SANDBOX=1" ${TAVREL_SANITIZER_ENV} ${T_ENV})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" LABELS box)
 endfunction()

@@ -108,14 +108,11 @@ def serve_ftp(box):
         # The box listens on one address; data connections go back to the PC.
         permit_foreign_addresses = False
 
-        # Like the box's own server, files move unchanged in either type: no
-        # line-end conversion in ASCII mode.
-        def on_connect(self):
-            self._current_type = "i"
-
-        def ftp_TYPE(self, line):
-            super().ftp_TYPE(line)
-            self._current_type = "i"
+        # The log shows when a session was ended by the client, written before
+        # the reply, so that the log has it once the client has its answer.
+        def ftp_QUIT(self, line):
+            self.log("QUIT")
+            super().ftp_QUIT(line)
 
         def pre_process_command(self, line, cmd, arg):
             faults = ftp_faults(box)
@@ -387,6 +384,7 @@ class TelnetConnection:
             pass
         finally:
             self.conn.close()
+            self.box.log("telnet", "disconnect")
 
 
 def serve_telnet(box):

@@ -1,4 +1,5 @@
 #include "FtpLog.h"
+#include "ListingBounds.h"
 #include "ProgressLabel.h"
 #include "RemoteEntry.h"
 #include "SizeDisplay.h"
@@ -341,6 +342,40 @@ TEST(SplitPartsTest, CutsAtTheFirstReportThatReachesTheLimit) {
     EXPECT_EQ(count / 1460, 735485);
 }
 
+// Each part is cut at 100 bytes unless it is the source's last; a part may
+// fail before or after its cut.
+TEST(SplitPartsTest, AFailedPartEndsTheUpload) {
+    struct Case {
+        const char *label;
+        int parts;       // parts the source holds
+        int failingPart; // -1: none fails
+        int sent;
+        bool result;
+    };
+    const Case cases[] = {
+        {"all parts arrive", 3, -1, 3, true},
+        {"first part fails after its cut", 3, 0, 1, false},
+        {"middle part fails", 3, 1, 2, false},
+        {"last part fails", 3, 2, 3, false},
+    };
+    for (const Case &c : cases) {
+        qint64 partLimit = 0;
+        bool partAborted = false;
+        quint64 offset = 0;
+        QStringList sent;
+        const bool result =
+            sendInParts("m.ts", 100, {partLimit, partAborted, offset}, [&](const QString &name) {
+                const int part = int(sent.size());
+                sent << name;
+                if (part < c.parts - 1)
+                    cutPartAt(100, partLimit, partAborted);
+                return part != c.failingPart;
+            });
+        EXPECT_EQ(sent.size(), c.sent) << c.label;
+        EXPECT_EQ(result, c.result) << c.label;
+    }
+}
+
 TEST(FtpLogTest, MasksOnlyThePasswordOfThePassEcho) {
     EXPECT_EQ(maskedFtpLogLine("> PASS quilnest"), "> PASS ********");
     EXPECT_EQ(maskedFtpLogLine("> PASS a"), maskedFtpLogLine("> PASS a much longer password"));
@@ -355,4 +390,36 @@ TEST(RemoteEntryTest, RecognisesImageInfoInAnyCase) {
     EXPECT_TRUE(isImageInfoName("IMAGE.INFO"));
     EXPECT_FALSE(isImageInfoName("image.info.bak"));
     EXPECT_FALSE(isImageInfoName("image_info"));
+}
+
+TEST(ListingBoundsTest, ABufferTakesUpToItsLimitAndThenFails) {
+    BoundedBuffer buffer(10);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    EXPECT_EQ(buffer.write("123456", 6), 6);
+    EXPECT_EQ(buffer.write("7890", 4), 4);
+    EXPECT_FALSE(buffer.limitReached());
+    EXPECT_EQ(buffer.write("x", 1), -1);
+    EXPECT_TRUE(buffer.limitReached());
+    EXPECT_EQ(buffer.data(), QByteArray("1234567890"));
+
+    BoundedBuffer across(4);
+    ASSERT_TRUE(across.open(QIODevice::ReadWrite));
+    EXPECT_EQ(across.write("abcdef", 6), -1);
+    EXPECT_EQ(across.data(), QByteArray("abcd"));
+}
+
+TEST(ListingBoundsTest, SplitsLinesAtEveryLineEnd) {
+    const auto lines = [](const QByteArray &listing, int stopAfter = -1) {
+        QList<QByteArray> seen;
+        forEachListingLine(listing, [&](const QByteArray &line) {
+            seen << line;
+            return seen.size() != stopAfter;
+        });
+        return seen;
+    };
+    EXPECT_EQ(lines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
+    EXPECT_EQ(lines("a\n\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
+    EXPECT_EQ(lines("a\n\rb"), (QList<QByteArray>{"a", "", "b"}));
+    EXPECT_EQ(lines(""), QList<QByteArray>{});
+    EXPECT_EQ(lines("a\nb\nc", 2), (QList<QByteArray>{"a", "b"}));
 }

@@ -93,13 +93,13 @@ private Q_SLOTS:
         const auto sendPart = [&](const QString &name) {
             sent << name;
             m_ftp->HostFileName = name;
-            m_ftp->Put();
+            return m_ftp->Put();
         };
         if (needsSplitting(size, limit))
-            sendInParts(QStringLiteral("movie.ts"), limit, {partLimit, partAborted, transferOffset},
-                        sendPart);
+            QVERIFY(sendInParts(QStringLiteral("movie.ts"), limit,
+                                {partLimit, partAborted, transferOffset}, sendPart));
         else
-            sendPart(QStringLiteral("movie.ts"));
+            QVERIFY(sendPart(QStringLiteral("movie.ts")));
 
         QCOMPARE(sent.size(), parts.size());
         QByteArray joined;

@@ -6,14 +6,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <unistd.h>
 
 #include "DCBorderedPanel.h"
 #include "Entry.h"
 #include "FtpTestServer.h"
+#include "ListingBounds.h"
+#include "MainState.h"
 #include "RemoteEntry.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
@@ -56,6 +60,33 @@ QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+QStringList filesIn(const QString &folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A tmpfs of a few KiB mounted for one test: a disc that fills up. Needs root.
+class SmallDisc {
+public:
+    explicit SmallDisc(const QString &size) {
+        if (geteuid() == 0)
+            m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                          {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                           QStringLiteral("-o"), QStringLiteral("size=") + size,
+                                           QStringLiteral("tmpfs"), m_folder.path()}) == 0;
+    }
+    ~SmallDisc() {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_mounted = false;
+};
 
 } // namespace
 
@@ -197,6 +228,126 @@ private Q_SLOTS:
         QVERIFY(Form1->Ftp1->DisplayFileFlag);
         QVERIFY(Form1->Ftp1->HostFileName.isEmpty());
         QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer done."));
+    }
+
+    void joinedDownloadIsPutInPlaceOnlyWhenComplete() {
+        QVERIFY(writeFile(m_server->path(QStringLiteral("m.ts")), QByteArray(3000, 'a')));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("m.ts.001")), QByteArray(2000, 'b')));
+        connectForm();
+        QTemporaryDir local;
+        const QString joined = local.filePath(QStringLiteral("joined.ts"));
+        QVERIFY(Form1->transfers->DownloadFile(QStringLiteral("m.ts"), joined, false));
+        QVERIFY(Form1->transfers->DownloadFile(QStringLiteral("m.ts.001"), joined, false));
+        QVERIFY(!QFile::exists(joined));
+        QVERIFY(Form1->transfers->CompleteJoinedDownload());
+        QCOMPARE(readFile(joined), QByteArray(3000, 'a') + QByteArray(2000, 'b'));
+        QVERIFY(!Form1->TransferStream);
+        QVERIFY(!Form1->transfers->CompleteJoinedDownload());
+
+        // An abandoned join is dropped; the file it would have replaced stays.
+        QVERIFY(Form1->transfers->DownloadFile(QStringLiteral("m.ts.001"), joined, false));
+        Form1->transfers->ResetTransfer();
+        QCOMPARE(filesIn(local.path()), QStringList{QStringLiteral("joined.ts")});
+        QCOMPARE(readFile(joined), QByteArray(3000, 'a') + QByteArray(2000, 'b'));
+    }
+
+    // The target holds "old"; the download, alone or as the second part of
+    // a join, fails: the target keeps its content and nothing is left beside it.
+    void aFailedDownloadLeavesTheTargetAsItWas_data() {
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<bool>("joined");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("refused") << QStringLiteral("missing.ts") << false
+                                 << QStringLiteral("< 550");
+        QTest::newRow("refused part of a join")
+            << QStringLiteral("missing.ts") << true << QStringLiteral("< 550");
+        QTest::newRow("shorter than announced")
+            << QStringLiteral("shrinks.ts") << false
+            << QStringLiteral("Download of shrinks.ts incomplete: 1000 of 50000 bytes arrived");
+        QTest::newRow("short part of a join")
+            << QStringLiteral("shrinks.ts") << true << QStringLiteral("incomplete: 1000 of 50000");
+    }
+    void aFailedDownloadLeavesTheTargetAsItWas() {
+        QFETCH(QString, remote);
+        QFETCH(bool, joined);
+        QFETCH(QString, logged);
+        QVERIFY(writeFile(m_server->path(QStringLiteral("first.ts")), "first"));
+        const QString shrinking = m_server->path(QStringLiteral("shrinks.ts"));
+        QVERIFY(writeFile(shrinking, QByteArray(50000, 's')));
+        // The file shrinks between SIZE and RETR, as a data connection that
+        // the server closes early, followed by 226, leaves it.
+        QObject::connect(Form1->Ftp1, &TFtpClient::requestDone, Form1,
+                         [&](TFtpRequest request, int) {
+                             if (request == ftpSizeAsync &&
+                                 Form1->Ftp1->HostFileName == QLatin1String("shrinks.ts"))
+                                 QFile::resize(shrinking, 1000);
+                         });
+        connectForm();
+        QTemporaryDir local;
+        const QString target = local.filePath(QStringLiteral("target.ts"));
+        QVERIFY(writeFile(target, "old"));
+        if (joined)
+            QVERIFY(Form1->transfers->DownloadFile(QStringLiteral("first.ts"), target, false));
+
+        QVERIFY(!Form1->transfers->DownloadFile(remote, target, true));
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(filesIn(local.path()), QStringList{QStringLiteral("target.ts")});
+        QVERIFY(!Form1->TransferStream);
+        QVERIFY(ftpLog().contains(logged));
+        QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer failed."));
+
+        // The next download starts anew, whatever was joined before.
+        QVERIFY(Form1->transfers->DownloadFile(QStringLiteral("first.ts"), target, true));
+        QCOMPARE(readFile(target), QByteArray("first"));
+        QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer done."));
+    }
+
+    void aDiscThatFillsUpLeavesTheTargetAsItWas() {
+        const SmallDisc disc(QStringLiteral("64k"));
+        if (!disc.mounted())
+            QSKIP("needs root to mount a small tmpfs");
+        QVERIFY(writeFile(m_server->path(QStringLiteral("big.bin")), QByteArray(300000, 'b')));
+        const QString target = disc.path(QStringLiteral("big.bin"));
+        QVERIFY(writeFile(target, "old"));
+        connectForm();
+        QVERIFY(!Form1->transfers->DownloadFile(QStringLiteral("big.bin"), target, true));
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(filesIn(disc.folder()), QStringList{QStringLiteral("big.bin")});
+        QVERIFY(ftpLog().contains(QStringLiteral("Cannot write file \"%1\"").arg(target)));
+        QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer failed."));
+    }
+
+    void anEndlessListingIsCutOff() {
+        m_server = std::make_unique<FtpTestServer>(
+            QStringList{QStringLiteral("--endless-listing"), QStringLiteral("8")});
+        QVERIFY(m_server->running());
+        connectForm();
+        Form1->remoteListing->RefreshFTPList();
+        QCOMPARE(ui().ListFTP->topLevelItemCount(), ListingEntryLimit);
+        QVERIFY(ftpLog().contains(
+            QStringLiteral("Listing cut off after %1 bytes").arg(ListingByteLimit)));
+        QVERIFY(ftpLog().contains(
+            QStringLiteral("Listing cut off after %1 entries").arg(ListingEntryLimit)));
+        QCOMPARE(ui().FTPInfo->text(), QStringLiteral("Transfer failed."));
+        // The session goes on.
+        QVERIFY(Form1->Ftp1->Pwd());
+    }
+
+    // A copy of image.info that cannot be made is reported once, not at
+    // every later listing.
+    void anUnreadableImageInfoIsTriedOnce() {
+        QVERIFY(writeFile(m_server->path(QStringLiteral("image.info")), "name=x\n"));
+        connectForm();
+        QTemporaryDir local;
+        const QString notAFolder = local.filePath(QStringLiteral("file"));
+        QVERIFY(writeFile(notAFolder, "x"));
+        const QString appPath = std::exchange(AppPath, notAFolder + QStringLiteral("/tavrel/"));
+        Form1->ScanImageInfo = true;
+        QVERIFY_THROWS_EXCEPTION(std::exception, Form1->remoteListing->RefreshFTPList());
+        QVERIFY(Form1->ImageInfoFile.isEmpty());
+        Form1->remoteListing->RefreshFTPList();
+        AppPath = appPath;
+        QVERIFY(ui().ImgUSB->isChecked());
     }
 
     void downloadIntoAnUncreatablePathIsLogged() {

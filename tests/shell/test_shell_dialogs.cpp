@@ -260,9 +260,10 @@ private Q_SLOTS:
         QCOMPARE(dialog.FileName, image.fileName());
     }
 
+    // Handlers bound through guarded(), as every handler of the program is.
     void exceptionInEventLoopShowsOneBoxAndLoopGoesOn() {
         BoxWatcher watcher;
-        QTimer::singleShot(0, [] { throw std::runtime_error("Host nicht erreichbar"); });
+        QTimer::singleShot(0, guarded([] { throw std::runtime_error("Host nicht erreichbar"); }));
         bool loopWentOn = false;
         QTimer::singleShot(50, [&loopWentOn] { loopWentOn = true; });
         QTRY_VERIFY(loopWentOn);
@@ -280,10 +281,10 @@ private Q_SLOTS:
         QWidget window;
         auto *button = new QPushButton(QStringLiteral("Reload"), &window);
         int clicks = 0;
-        connect(button, &QPushButton::clicked, [&clicks] {
-            ++clicks;
-            throw std::runtime_error("HTTP request failed");
-        });
+        connect(button, &QPushButton::clicked, guarded([&clicks] {
+                    ++clicks;
+                    throw std::runtime_error("HTTP request failed");
+                }));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         BoxWatcher watcher;
@@ -297,7 +298,7 @@ private Q_SLOTS:
 
     void abortInEventLoopShowsNothing() {
         BoxWatcher watcher;
-        QTimer::singleShot(0, [] { throw EAbort(); });
+        QTimer::singleShot(0, guarded([] { throw EAbort(); }));
         bool loopWentOn = false;
         QTimer::singleShot(100, [&loopWentOn] { loopWentOn = true; });
         QTRY_VERIFY(loopWentOn);

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include "Entry.h"
 #include "IniFile.h"
 #include "MAEditEx.h"
+#include "MainState.h"
 #include "SiLang.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
@@ -87,6 +90,18 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(settingsPath()) & 0x0077, QFileDevice::Permissions());
     }
 
+    // A window that goes before its first activation (a signal at start)
+    // never read the settings, so it does not store its defaults over them.
+    void anExitBeforeTheSettingsWereReadWritesNothing() {
+        const QString text = QStringLiteral("[System]\r\nLanguage=1\r\nSaveSize=1\r\n");
+        writeSettings(text);
+        createWindows();
+        destroyWindows();
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    }
+
     void startUpSequenceRunsOnlyOnce() {
         start();
         Form1->hide();
@@ -119,6 +134,46 @@ private Q_SLOTS:
         const QString password = stored("Network", "Password");
         QVERIFY(password != QStringLiteral("secret"));
         QVERIFY(!password.contains(QStringLiteral("secret")));
+    }
+
+    QString keyPath() const { return m_config->path() + QStringLiteral("/tavrel/tavrel.key"); }
+
+    // A password stored with a key that is gone is neither replaced by the
+    // factory password nor overwritten, until the user types a new one.
+    void anUnreadablePasswordMustBeEnteredAgain() {
+        writeSettings(QStringLiteral("[Network]\r\nPassword=secret\r\n"));
+        start();
+        destroyWindows();
+        const QString storedValue = stored("Network", "Password");
+        QVERIFY(storedValue.startsWith(QStringLiteral("enc1:")));
+        QVERIFY(QFile::remove(keyPath()));
+
+        start();
+        QCOMPARE(Form1->ui->CfgPass->text(), QString());
+        QVERIFY(Form1->ui->CfgProtokoll->toPlainText().contains(
+            QStringLiteral("The stored password cannot be read with the key file %1")
+                .arg(keyPath())));
+        destroyWindows();
+        QCOMPARE(stored("Network", "Password"), storedValue);
+
+        start();
+        QTest::keyClicks(Form1->ui->CfgPass, QStringLiteral("new"));
+        destroyWindows();
+        start();
+        QCOMPARE(Form1->ui->CfgPass->text(), QStringLiteral("new"));
+    }
+
+    void aKeyOthersCanReadIsTightenedAndTold() {
+        writeSettings(QStringLiteral("[Network]\r\nPassword=secret\r\n"));
+        start();
+        destroyWindows();
+        QVERIFY(QFile::setPermissions(keyPath(), QFileDevice::Permissions(0x6644)));
+        start();
+        QVERIFY(Form1->ui->CfgProtokoll->toPlainText().contains(
+            QStringLiteral("tavrel.key was open to other users; it is now for its owner only")));
+        QCOMPARE(QFile::permissions(keyPath()) & QFileDevice::Permissions(0x00FF),
+                 QFileDevice::Permissions());
+        QCOMPARE(Form1->ui->CfgPass->text(), QStringLiteral("secret"));
     }
 
     void typedValuesAreWrittenAtExit() {
@@ -168,6 +223,37 @@ private Q_SLOTS:
         QCOMPARE(Form1->ui->LocalFTP->Directory(), QDir::homePath());
         destroyWindows();
         QCOMPARE(stored("Network", "LastPath"), QDir::homePath());
+    }
+
+    // The double-click writes the translation export, which fails in a
+    // folder that cannot hold files. This test's application object has no
+    // catch of its own: only the handler's boundary stands between the
+    // exception and Qt's event delivery.
+    void aThrowingHandlerShowsOneBoxAndTheProgramGoesOn() {
+        start();
+        QTemporaryDir other;
+        const QString notAFolder = other.filePath(QStringLiteral("file"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QStringList boxes;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->close();
+            }
+        });
+        watch.start(20);
+        const QString appPath = std::exchange(AppPath, notAFolder + QStringLiteral("/tavrel/"));
+        QTest::mouseDClick(Form1->ui->CfgLangLabel, Qt::LeftButton);
+        AppPath = appPath;
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().contains(QStringLiteral("tavrellang.ini")));
+
+        QTest::mouseDClick(Form1->ui->CfgLangLabel, Qt::LeftButton);
+        QVERIFY(QFile::exists(AppPath + QStringLiteral("tavrellang.ini")));
+        QCOMPARE(boxes.size(), 1);
     }
 
     void exitPanelShowsThePressedLookAndQuits() {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "AppPath.h"
 #include "IniFile.h"
@@ -124,13 +125,52 @@ TEST_F(SettingsTest, ClearTextPasswordIsUsedAndStoredProtectedAtExit) {
     EXPECT_FALSE(again.passwordWasClearText);
 }
 
-TEST_F(SettingsTest, UndecryptablePasswordCountsAsNotSet) {
-    PasswordProtector otherKey(dir.filePath(QStringLiteral("other.key")));
-    ini.WriteString(QStringLiteral("Network"), "Password", otherKey.protect("secret"));
-    EXPECT_EQ(read().Password, QStringLiteral("quilnest"));
-    EXPECT_FALSE(read().passwordWasClearText);
-    ini.WriteString(QStringLiteral("Network"), "Password", "enc1:garbage");
-    EXPECT_EQ(read().Password, QStringLiteral("quilnest"));
+// The stored value was protected with a key that is no longer there as it
+// was: the password is unreadable (not the factory one), and an exit at which
+// the user entered nothing keeps the stored value.
+TEST_F(SettingsTest, UndecryptablePasswordIsUnreadableAndKept) {
+    const QString keyPath = dir.filePath(QStringLiteral("tavrel.key"));
+    const QString protectedValue = protector.protect(QStringLiteral("secret"));
+    QFile key(keyPath);
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    const QByteArray keyBytes = key.readAll();
+    key.close();
+    struct Case {
+        const char *label;
+        std::function<void()> damage;
+        QString value;
+    };
+    const auto writeKey = [&](const QByteArray &bytes) {
+        return [&, bytes] {
+            QFile file(keyPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+    };
+    const Case cases[] = {
+        {"key file missing", [&] { QFile::remove(keyPath); }, protectedValue},
+        {"key file truncated", writeKey(keyBytes.left(16)), protectedValue},
+        {"key file empty", writeKey(QByteArray()), protectedValue},
+        {"key file a folder",
+         [&] {
+             QFile::remove(keyPath);
+             ASSERT_TRUE(QDir().mkdir(keyPath));
+         },
+         protectedValue},
+        {"another key", writeKey(QByteArray(32, 'k')), protectedValue},
+        {"value damaged", writeKey(keyBytes), QStringLiteral("enc1:garbage")},
+    };
+    for (const Case &c : cases) {
+        QDir().rmdir(keyPath);
+        c.damage();
+        writeRaw("[Network]\r\nPassword=" + c.value.toLatin1() + "\r\n");
+        const StoredSettings s = read();
+        EXPECT_TRUE(s.passwordUnreadable) << c.label;
+        EXPECT_EQ(s.Password, QString()) << c.label;
+        EXPECT_FALSE(s.passwordWasClearText) << c.label;
+        writeSettings(ini, protector, unchangedExit(s));
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Network"), "Password", ""), c.value) << c.label;
+    }
 }
 
 TEST_F(SettingsTest, SavedGeometryKeepsTheMinimumSize) {
@@ -189,6 +229,11 @@ TEST(AppPathTest, ConfigFolderIsMadeForItsOwnerAndEndsInSlash) {
     EXPECT_EQ(QFile::permissions(xdgFolder) & QFileDevice::Permissions(0xF0FF),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(appConfigFolder(), xdgFolder);
+    // A folder made wider before is narrowed again.
+    QFile::setPermissions(xdgFolder, QFileDevice::Permissions(0x7755));
+    appConfigFolder();
+    EXPECT_EQ(QFile::permissions(xdgFolder) & QFileDevice::Permissions(0xF0FF),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     qputenv("HOME", home.path().toUtf8());
     for (const QByteArray &unusable : {QByteArray(), QByteArray("relative/dir")}) {
@@ -199,6 +244,33 @@ TEST(AppPathTest, ConfigFolderIsMadeForItsOwnerAndEndsInSlash) {
 
     qputenv("XDG_CONFIG_HOME", savedXdg);
     qputenv("HOME", savedHome);
+}
+
+// Modes as QFileDevice::Permissions in octal per digit, owner bits doubled
+// into the user bits as Qt reports them.
+TEST(AppPathTest, SecretFilesAreMadeForTheirOwnerOnly) {
+    QTemporaryDir folder;
+    const auto make = [&](const char *name, int mode) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.close();
+        QFile::setPermissions(path, QFileDevice::Permissions(mode));
+        return path;
+    };
+    const QString ini = make("tavrel.ini", 0x6644);
+    const QString key = make("tavrel.key", 0x6640);
+    const QString other = make("tavrelscript.ini", 0x6644);
+    EXPECT_EQ(tightenConfigFiles(folder.path()), QStringList({"tavrel.ini", "tavrel.key"}));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(QFile::permissions(ini) & QFileDevice::Permissions(0xF0FF), ownerOnly);
+    EXPECT_EQ(QFile::permissions(key) & QFileDevice::Permissions(0xF0FF), ownerOnly);
+    EXPECT_EQ(QFile::permissions(other) & QFileDevice::Permissions(0x00FF),
+              QFileDevice::Permissions(0x0044));
+    // Nothing more to do, and a missing key is no case.
+    EXPECT_EQ(tightenConfigFiles(folder.path()), QStringList());
+    QFile::remove(key);
+    EXPECT_EQ(tightenConfigFiles(folder.path()), QStringList());
 }
 
 } // namespace

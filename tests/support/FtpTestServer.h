@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -14,15 +15,17 @@ public:
     static constexpr const char *User = "tester";
     static constexpr const char *Password = "s3cret-Pw";
 
-    FtpTestServer() { start(); }
+    // Options go to the server script after the login (see ftp_server.py).
+    explicit FtpTestServer(const QStringList &options = {}) : m_options(options) { start(); }
     ~FtpTestServer() { stop(); }
 
     bool start() {
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         m_process->start(QStringLiteral("/usr/bin/python3"),
-                         {QStringLiteral(TAVREL_FTP_SERVER_SCRIPT), m_root.path(),
-                          QString::fromLatin1(User), QString::fromLatin1(Password)});
+                         QStringList{QStringLiteral(TAVREL_FTP_SERVER_SCRIPT), m_root.path(),
+                                     QString::fromLatin1(User), QString::fromLatin1(Password)} +
+                             m_options);
         if (!m_process->waitForStarted(5000))
             return false;
         while (!m_process->canReadLine()) {
@@ -50,6 +53,7 @@ public:
     QString localPath(const QString &name) const { return QDir(m_local.path()).filePath(name); }
 
 private:
+    QStringList m_options;
     QTemporaryDir m_root;
     QTemporaryDir m_local;
     std::unique_ptr<QProcess> m_process;

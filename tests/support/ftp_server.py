@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Local FTP server for the tests: serves ROOT to one user on 127.0.0.1.
 
-Usage: ftp_server.py ROOT USER PASSWORD
+Usage: ftp_server.py ROOT USER PASSWORD [--endless-listing NAME_LENGTH]
 Prints the listening port on the first line of stdout, then serves until
-killed or until its standard input closes.
+killed or until its standard input closes. With --endless-listing, every LIST
+sends file lines without end, each name NAME_LENGTH characters long, as a
+hostile server would.
 """
 import logging
 import os
@@ -11,8 +13,26 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import BufferedIteratorProducer, FTPHandler
 from pyftpdlib.servers import FTPServer
+
+
+def endless_listing(name_length):
+    number = 0
+    while True:
+        name = ("f%d-" % number).ljust(name_length, "x")
+        yield ("-rw-r--r--    1 root     root         1234 Dec 21 13:07 %s\r\n"
+               % name).encode()
+        number += 1
+
+
+class EndlessListingHandler(FTPHandler):
+    name_length = 8
+
+    def ftp_LIST(self, path):
+        producer = BufferedIteratorProducer(endless_listing(self.name_length))
+        self.push_dtp_data(producer, isproducer=True, cmd="LIST")
+        return path
 
 
 def exit_with_parent():
@@ -24,9 +44,13 @@ def exit_with_parent():
 def main():
     logging.basicConfig(level=logging.WARNING)
     root, user, password = sys.argv[1:4]
+    options = sys.argv[4:]
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     handler = FTPHandler
+    if options[:1] == ["--endless-listing"]:
+        handler = EndlessListingHandler
+        handler.name_length = int(options[1])
     # Names that are not UTF-8 go through byte for byte.
     handler.unicode_errors = "surrogateescape"
     handler.authorizer = authorizer

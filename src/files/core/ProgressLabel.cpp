@@ -29,3 +29,7 @@ bool ProgressLabelUpdates::barDue(int shown, int next, int maximum) {
     m_barSet.start();
     return true;
 }
+
+QString requestEndText(bool succeeded) {
+    return succeeded ? QStringLiteral("Transfer done.") : QStringLiteral("Transfer failed.");
+}

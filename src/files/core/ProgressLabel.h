@@ -31,3 +31,6 @@ private:
     QElapsedTimer m_barSet;
     qint64 m_refreshMs;
 };
+
+// What the label says when a request has ended.
+QString requestEndText(bool succeeded);

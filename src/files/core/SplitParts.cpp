@@ -18,17 +18,18 @@ bool cutPartAt(qint64 count, qint64 &partLimit, bool &partAborted) {
     return true;
 }
 
-void sendInParts(const QString &remoteName, qint64 limit, SplitState state,
-                 const std::function<void(const QString &partName)> &sendPart) {
+bool sendInParts(const QString &remoteName, qint64 limit, SplitState state,
+                 const std::function<bool(const QString &partName)> &sendPart) {
     quint64 offset = 0;
     for (int part = 0;; ++part) {
         state.partLimit = limit;
         state.partAborted = false;
         state.transferOffset = offset;
-        sendPart(splitPartName(remoteName, part));
+        if (!sendPart(splitPartName(remoteName, part)))
+            return false;
         // A part that ran to its end without a cut used up the source.
         if (!state.partAborted)
-            return;
+            return true;
         offset += quint64(state.partLimit);
     }
 }

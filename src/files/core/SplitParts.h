@@ -20,12 +20,14 @@ bool needsSplitting(qint64 size, qint64 partLimit = DefaultPartLimit);
 bool cutPartAt(qint64 count, qint64 &partLimit, bool &partAborted);
 
 // Sends the parts one after the other through sendPart, which uploads the
-// named part from where the previous one stopped. The state lives with the
-// caller, whose progress handler calls cutPartAt on it.
+// named part from where the previous one stopped and returns whether the
+// server took it whole. The state lives with the caller, whose progress
+// handler calls cutPartAt on it. A part that fails ends the upload: no
+// further part is sent, and the result is false.
 struct SplitState {
     qint64 &partLimit;
     bool &partAborted;
     quint64 &transferOffset;
 };
-void sendInParts(const QString &remoteName, qint64 limit, SplitState state,
-                 const std::function<void(const QString &partName)> &sendPart);
+bool sendInParts(const QString &remoteName, qint64 limit, SplitState state,
+                 const std::function<bool(const QString &partName)> &sendPart);

@@ -489,6 +489,7 @@ void TFtpClient::finishRequest(bool success, int errCode) {
     if (request.sequence.kind() == ftpDirAsync || request.sequence.kind() == ftpGetAsync ||
         request.sending)
         m_transferredBytes = request.count;
+    m_lastFailureWasLocal = !success && request.sequence.failedLocally();
     closeData(request);
     const TFtpRequest kind = request.sequence.kind();
     const int code = success ? 0 : (errCode ? errCode : FtpLocalFailure);

@@ -77,6 +77,9 @@ public:
 
     // Data bytes moved by the last Dir, Get, Put or Append, however it ended.
     qint64 transferredBytes() const { return m_transferredBytes; }
+    // Whether the last request failed on this side (the local file could not
+    // be read or written), not by the server or the network.
+    bool lastFailureWasLocal() const { return m_lastFailureWasLocal; }
 
     bool connected() const;
     bool busy() const;
@@ -194,6 +197,7 @@ private:
     quint64 m_activitySeen = 0;
     int m_silentMs = 0;
     qint64 m_transferredBytes = 0;
+    bool m_lastFailureWasLocal = false;
     std::vector<std::unique_ptr<FtpDataConnection>> m_retired;
     int m_dataSlotDepth = 0;
 };

@@ -79,6 +79,7 @@ public:
     // but only at the server's final reply, so that no late reply is taken
     // for the answer to the next command.
     void failLocally() { m_localFailure = true; }
+    bool failedLocally() const { return m_localFailure; }
 
     // Results of PWD and SIZE.
     const std::optional<QString> &directory() const { return m_directory; }

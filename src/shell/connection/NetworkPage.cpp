@@ -13,6 +13,7 @@
 
 #include <exception>
 
+#include "Application.h"
 #include "ConnectionCheck.h"
 #include "FtpClient.h"
 #include "MAEditEx.h"
@@ -83,17 +84,17 @@ NetworkPage::NetworkPage(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1,
                          RemoteListing &listing, const NetworkPageView &view)
     : m_state(state), m_Ftp1(Ftp1), m_siLang1(siLang1), m_listing(listing), m_view(view) {
     for (QRadioButton *radio : {m_view.CfgV1, m_view.CfgV2, m_view.CfgV3}) {
-        connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
-            if (checked)
-                CfgV1Click(radio);
-        });
+        connect(radio, &QRadioButton::toggled, this, guarded([this, radio](bool checked) {
+                    if (checked)
+                        CfgV1Click(radio);
+                }));
     }
     connect(m_view.CfgSucheDream, &QPushButton::clicked, this,
-            [this] { CfgSucheDreamClick(m_view.CfgSucheDream); });
+            guarded([this] { CfgSucheDreamClick(m_view.CfgSucheDream); }));
     connect(m_view.CfgSucheRouter, &QPushButton::clicked, this,
-            [this] { CfgSucheRouterClick(m_view.CfgSucheRouter); });
+            guarded([this] { CfgSucheRouterClick(m_view.CfgSucheRouter); }));
     connect(m_view.CfgReconnect, &QPushButton::clicked, this,
-            [this] { CfgReconnectClick(m_view.CfgReconnect); });
+            guarded([this] { CfgReconnectClick(m_view.CfgReconnect); }));
 }
 
 void NetworkPage::CfgV1Click(QObject *sender) {

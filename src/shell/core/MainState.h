@@ -4,7 +4,7 @@
 // of the main window's unit. Features receive the state by reference; the
 // main window inherits it, so each field stays a member of the window.
 
-#include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -22,7 +22,9 @@ extern bool UploadTSDirSet;
 enum class TLoginPhase { Idle, WaitLogin, WaitPassword };
 
 struct TMainState {
-    std::unique_ptr<QFile> TransferStream;
+    // The running download's file, written beside its target and put in
+    // place only when the whole file (every part of a joined download) arrived.
+    std::unique_ptr<QSaveFile> TransferStream;
     QStringList ScriptLines;
     std::unique_ptr<QStringList> RecordingsLines;
     QString TransferFile;

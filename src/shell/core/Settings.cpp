@@ -22,8 +22,9 @@ void readPassword(const TIniFile &ini, const PasswordProtector &protector,
         settings.passwordWasClearText = true;
         return;
     }
-    if (const std::optional<QString> clearText = protector.unprotect(stored))
-        settings.Password = *clearText;
+    const std::optional<QString> clearText = protector.unprotect(stored);
+    settings.passwordUnreadable = !clearText;
+    settings.Password = clearText.value_or(QString());
 }
 
 void writeOptional(TIniFile &ini, const QString &key, const std::optional<QString> &value) {

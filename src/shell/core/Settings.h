@@ -23,6 +23,10 @@ struct StoredSettings {
     QString Password = QStringLiteral("quilnest"); // clear text
     // The file held an older clear-text password, to be stored protected at exit.
     bool passwordWasClearText = false;
+    // The file held a protected password that the key does not open (the key
+    // file is missing, damaged or another one): Password is then empty, and
+    // the stored value stays until the user enters a new one.
+    bool passwordUnreadable = false;
     QString DreamIP;
     QString RouterIP;
     QString LocalIP;
@@ -36,8 +40,8 @@ struct StoredSettings {
 };
 
 // A protected password is turned back into clear text; one that does not
-// decrypt counts as not set; one without the protected form is an older
-// clear-text password and is used as it is.
+// decrypt is unreadable, never the factory password; one without the
+// protected form is an older clear-text password and is used as it is.
 StoredSettings readStoredSettings(const TIniFile &ini, const PasswordProtector &protector,
                                   const QString &defaultLastPath);
 
