@@ -71,6 +71,7 @@ void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
     if (entry.name.isEmpty())
         return;
     auto *item = new QTreeWidgetItem(m_view.ListFTP);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setText(0, entry.name);
     item->setText(1, entry.kind == RemoteKind::File ? formatByteCount(entry.size)
                                                     : QStringLiteral("DIR"));

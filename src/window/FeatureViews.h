@@ -2,10 +2,12 @@
 
 // The controls of the main window's layout that each feature is given.
 
+#include "Commander.h"
 #include "FtpSession.h"
 #include "ImageInfo.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "RemoteEditing.h"
 #include "RemoteListing.h"
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
@@ -25,3 +27,5 @@ RemoteListingView remoteListingView(const Ui::TForm1 &ui);
 FtpSessionView ftpSessionView(const Ui::TForm1 &ui);
 TelnetTerminalView telnetTerminalView(const Ui::TForm1 &ui);
 NetworkPageView networkPageView(const Ui::TForm1 &ui);
+CommanderView commanderView(const Ui::TForm1 &ui);
+RemoteEditingView remoteEditingView(const Ui::TForm1 &ui);

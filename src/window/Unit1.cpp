@@ -73,6 +73,10 @@ void TForm1::createFeatures() {
     telnetTerminal = std::make_unique<TelnetTerminal>(state, telnetTerminalView(*ui));
     networkPage =
         std::make_unique<NetworkPage>(state, *Ftp1, *siLang1, *remoteListing, networkPageView(*ui));
+    commander = std::make_unique<Commander>(state, *Ftp1, *siLang1, *transfers, *remoteListing,
+                                            commanderView(*ui));
+    remoteEditing =
+        std::make_unique<RemoteEditing>(*siLang1, *transfers, *commander, remoteEditingView(*ui));
 }
 
 void TForm1::FormCreate(QObject *) {

@@ -7,12 +7,14 @@
 #include <QWidget>
 #include <memory>
 
+#include "Commander.h"
 #include "FtpClient.h"
 #include "FtpSession.h"
 #include "ImageInfo.h"
 #include "MainState.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "RemoteEditing.h"
 #include "RemoteListing.h"
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
@@ -49,6 +51,8 @@ public:
     std::unique_ptr<FtpSession> ftpSession;
     std::unique_ptr<TelnetTerminal> telnetTerminal;
     std::unique_ptr<NetworkPage> networkPage;
+    std::unique_ptr<Commander> commander;
+    std::unique_ptr<RemoteEditing> remoteEditing;
 
     // Life cycle.
     void FormCreate(QObject *sender);
