@@ -1,0 +1,82 @@
+#pragma once
+
+// Answers the modal windows (message boxes, dialogs) that a call opens before
+// it returns, in the order they appear, as a user would: each showing of a
+// modal window takes the next answer. What every window showed is recorded;
+// a window without an answer left is closed, and noted as unexpected, and so
+// is a window whose answer failed a check.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+class ModalAnswers : public QObject {
+public:
+    using Answer = std::function<void(QWidget *window)>;
+
+    ModalAnswers() { qApp->installEventFilter(this); }
+    ~ModalAnswers() override { qApp->removeEventFilter(this); }
+
+    ModalAnswers &then(Answer answer) {
+        m_answers.append(std::move(answer));
+        return *this;
+    }
+    // Clicks the window's button (or check box) of this object name.
+    ModalAnswers &click(const QString &button) {
+        return then([button](QWidget *window) {
+            if (auto *found = window->findChild<QAbstractButton *>(button))
+                found->click();
+        });
+    }
+    // Answers a message box with one of its standard buttons.
+    ModalAnswers &answerBox(QMessageBox::StandardButton button) {
+        return then([button](QWidget *window) {
+            if (auto *box = qobject_cast<QMessageBox *>(window))
+                box->button(button)->click();
+        });
+    }
+
+    int pending() const { return int(m_answers.size()); }
+    // "<caption>: <text>" of each message box, the caption of each other window.
+    QStringList seen;
+    QStringList unexpected;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override {
+        auto *window = qobject_cast<QWidget *>(object);
+        if (event->type() == QEvent::Show && window && window->isWindow() && window->isModal())
+            QTimer::singleShot(0, this, [this, window = QPointer<QWidget>(window)] {
+                if (window && window->isVisible())
+                    answer(window);
+            });
+        return false;
+    }
+
+private:
+    void answer(QWidget *window) {
+        const auto *box = qobject_cast<QMessageBox *>(window);
+        const QString shown = box ? window->windowTitle() + QStringLiteral(": ") + box->text()
+                                  : window->windowTitle();
+        seen << shown;
+        if (m_answers.isEmpty()) {
+            unexpected << shown;
+            window->close();
+            return;
+        }
+        const QPointer<QWidget> answered(window);
+        m_answers.takeFirst()(window);
+        // A check that failed inside an answer must not leave the call waiting.
+        if (QTest::currentTestFailed() && answered && answered->isVisible())
+            answered->close();
+    }
+
+    QList<Answer> m_answers;
+};
