@@ -63,6 +63,8 @@ Commander::Commander(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Tran
     : m_state(state), m_Ftp1(Ftp1), m_siLang1(siLang1), m_transfers(transfers), m_listing(listing),
       m_view(view) {
     buildPopup();
+    // The folder drop-down and the local pane follow each other's folder.
+    m_view.LocalFTP->setDirTree(m_view.FTPLocalTree);
     const auto bind = [this](auto *source, auto signal, void (Commander::*handler)(QObject *)) {
         connect(source, signal, this, [this, source, handler] {
             TApplication::runGuarded([&] { (this->*handler)(source); });
