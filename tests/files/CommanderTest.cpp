@@ -23,6 +23,7 @@
 #include "LsFileExplorer.h"
 #include "ModalAnswers.h"
 #include "SiLang.h"
+#include "TestFiles.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -54,16 +55,6 @@ void addListedRow(const char *mode, const QString &name) {
     Form1->remoteListing->Ftp1DisplayFile(
         nullptr, QStringLiteral("%1    1 root     root            5 Dec 21 13:07 %2")
                      .arg(QLatin1String(mode), name));
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int unixMode(const QString &path) {

@@ -15,18 +15,9 @@
 #include "ModalAnswers.h"
 #include "Overwrite.h"
 #include "SiLang.h"
+#include "TestFiles.h"
 
 namespace {
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // The boxes read owner, group, other per row: "A4 B4 C4 A2 ..." ticked as 1.
 QString ticks(const TAttributeDlg &dialog) {
