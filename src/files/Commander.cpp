@@ -1,6 +1,7 @@
 #include "Commander.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -208,16 +209,21 @@ void Commander::downloadRow(int index, OverwriteQuestions &questions) {
     }
     showProgress(true);
     m_state.TransferFile = name;
-    if (QFileInfo::exists(target) && !questions.confirm(name)) {
+    // A link that leads nowhere is an entry of the folder all the same.
+    const QFileInfo local(target);
+    const bool existed = local.exists() || local.isSymLink();
+    if (existed && !questions.confirm(name)) {
         showProgress(false);
         return;
     }
-    receiveFile(name, target);
+    if (!receiveFile(name, target) && !existed)
+        // What a failed download left is no copy of the box's file.
+        QFile::remove(target);
     showProgress(false);
     deselectRow(index, name);
 }
 
-void Commander::receiveFile(const QString &name, const QString &target) {
+bool Commander::receiveFile(const QString &name, const QString &target) {
     bool received = false;
     try {
         received = m_transfers.DownloadFile(name, target, true);
@@ -225,6 +231,7 @@ void Commander::receiveFile(const QString &name, const QString &target) {
     }
     if (!received)
         m_view.MemoFTP->appendPlainText(QStringLiteral("Download canceled!"));
+    return received;
 }
 
 void Commander::PopupFTPPopup(QObject *) {

@@ -66,7 +66,7 @@ private:
     void uploadItem(const QString &name, OverwriteQuestions &questions);
     void sendFile(const QString &source, const QString &name);
     void downloadRow(int index, OverwriteQuestions &questions);
-    void receiveFile(const QString &name, const QString &target);
+    bool receiveFile(const QString &name, const QString &target);
     void deselectLocal(const QString &name);
     void deselectRow(int index, const QString &name);
     void renameRow(QTreeWidgetItem *item, const QString &newName);
