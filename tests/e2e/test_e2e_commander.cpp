@@ -104,6 +104,7 @@ void choose(QAction *item) {
     // The right-click keeps the selection it was made on.
     QCOMPARE(list->selectedItems().size(), selected.size());
     QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+    ModalAnswers::saveScreen(QStringLiteral("menu ") + item->objectName());
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
 }
 
@@ -193,6 +194,8 @@ private Q_SLOTS:
         QVERIFY(ui().ListFTP->isVisible() && ui().ListFTP->isEnabled());
         QVERIFY(ui().FTPUpload->isEnabled() && ui().FTPDownload->isEnabled());
     }
+
+    void cleanup() { ModalAnswers::saveScreen(QTest::currentTestFunction()); }
 
     void cleanupTestCase() {
         if (Form1)

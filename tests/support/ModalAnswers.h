@@ -4,15 +4,20 @@
 // it returns, in the order they appear, as a user would: each showing of a
 // modal window takes the next answer. What every window showed is recorded;
 // a window without an answer left is closed, and noted as unexpected, and so
-// is a window whose answer failed a check.
+// is a window whose answer failed a check. With TAVREL_TEST_SHOTS naming a
+// folder, a picture of the screen is saved there before every answer, for a
+// person to look at what a run showed.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +50,21 @@ public:
     }
 
     int pending() const { return int(m_answers.size()); }
+
+    // A picture of the screen into TAVREL_TEST_SHOTS, when that is set.
+    static void saveScreen(const QString &shown) {
+        const QString folder = qEnvironmentVariable("TAVREL_TEST_SHOTS");
+        if (folder.isEmpty() || !QGuiApplication::primaryScreen())
+            return;
+        // Until what the call changed has been drawn.
+        QTest::qWait(300);
+        static int shot = 0;
+        QString name = shown.left(40);
+        name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(
+            QStringLiteral("%1-%2.png").arg(++shot, 3, 10, QLatin1Char('0')).arg(name)));
+    }
+
     // "<caption>: <text>" of each message box, the caption of each other window.
     QStringList seen;
     QStringList unexpected;
@@ -66,6 +86,7 @@ private:
         const QString shown = box ? window->windowTitle() + QStringLiteral(": ") + box->text()
                                   : window->windowTitle();
         seen << shown;
+        saveScreen(shown);
         if (m_answers.isEmpty()) {
             unexpected << shown;
             window->close();
