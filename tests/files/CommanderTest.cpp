@@ -239,6 +239,20 @@ private Q_SLOTS:
         QVERIFY(Form1->Ftp1->HostFileName.isEmpty() && Form1->Ftp1->LocalFileName.isEmpty());
     }
 
+    void newFolderWithAnEmptyNameIsSentAndListed() {
+        connectForm();
+        ModalAnswers answers;
+        answers.then([](QWidget *window) {
+            QCOMPARE(window->windowTitle(), QStringLiteral("Editor"));
+            qobject_cast<QDialog *>(window)->accept();
+        });
+        const int listings = ftpLog().count(QStringLiteral("> LIST"));
+        Form1->commander->NewFolder1Click(nullptr);
+        QVERIFY(ftpLog().split(QLatin1Char('\n')).contains(QStringLiteral("> MKD ")));
+        QCOMPARE(ftpLog().count(QStringLiteral("> LIST")) - listings, 1);
+        QVERIFY(Form1->Ftp1->HostFileName.isEmpty());
+    }
+
     void editingAFileTheBoxDoesNotSendOpensNothing() {
         QVERIFY(writeFile(m_server->path(QStringLiteral("gone.conf")), "a\n"));
         connectForm();
