@@ -1,23 +1,60 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QString>
 
+#include "TextFile.h"
+#include "ui_Editor.h"
+
+class QFontDialog;
 class TsiLang;
 
-// The viewer and editor of a remote text file's local copy.
-class TEditorFrm : public QDialog {
+// The viewer and editor of a remote text file's local copy. The caller sets
+// FileTitle, LocalFile and ViewOnly, calls ShowModal and reads its result.
+// The file keeps its own line ends and bytes: a text the editor could not
+// save unchanged is only shown.
+class TEditorFrm : public QDialog, public Ui::TEditorFrm {
     Q_OBJECT
 
 public:
     explicit TEditorFrm(QWidget *owner);
 
-    // Set by the caller before every showing.
     QString FileTitle;
     QString LocalFile;
     bool ViewOnly = false;
 
+    // 1 when the changed text was saved into LocalFile, 2 when nothing was
+    // saved (also the window's close button).
+    int ShowModal();
+
+    void FormShow(QObject *sender);
+    // Whether the window may close: asks before changes are discarded.
+    bool FormCloseQuery(QObject *sender);
+    void Speichern1Click(QObject *sender);
+    void Beenden1Click(QObject *sender);
+    void Auswhlen1Click(QObject *sender);
+
+    // The memo's text with every line ending in "\n", exactly as it holds it.
+    QString memoText() const;
+
+    QFontDialog *FontDialog1 = nullptr;
     TsiLang *siLang1 = nullptr;
+
+    // Every close, whatever started it, asks FormCloseQuery first.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void loadLocalFile();
+    bool saveLocalFile();
+
+    TextFileFormat m_format;
+    // ViewOnly, or a text the memo cannot hold exactly.
+    bool m_viewing = false;
+    QFont m_chosenFont;
 };
 
 extern TEditorFrm *EditorFrm;

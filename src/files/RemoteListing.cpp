@@ -25,7 +25,10 @@ RemoteKind rowKind(const QTreeWidgetItem *item) {
 
 RemoteListing::RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &imageInfo,
                              const RemoteListingView &view)
-    : m_state(state), m_Ftp1(Ftp1), m_imageInfo(imageInfo), m_view(view) {
+    : m_state(state), m_Ftp1(Ftp1), m_imageInfo(imageInfo),
+      m_view(view), m_kindIcons{QIcon(QStringLiteral(":/images/fileicon0.png")),
+                                QIcon(QStringLiteral(":/images/fileicon2.png")),
+                                QIcon(QStringLiteral(":/images/fileicon4.png"))} {
     connect(m_view.ListFTP, &QTreeWidget::itemDoubleClicked, this,
             guarded([this] { ListFTPDblClick(m_view.ListFTP); }));
     connect(m_view.DirBackFTP, &QAbstractButton::clicked, this,
@@ -85,6 +88,7 @@ void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
     if (entry.name.isEmpty())
         return;
     auto *item = new QTreeWidgetItem(m_view.ListFTP);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setText(0, entry.name);
     item->setText(1, entry.kind == RemoteKind::File ? formatByteCount(entry.size)
                                                     : QStringLiteral("DIR"));
@@ -92,7 +96,7 @@ void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(0, RemoteKindRole, int(entry.kind));
-    item->setIcon(0, QIcon(QStringLiteral(":/images/fileicon%1.png").arg(int(entry.kind))));
+    item->setIcon(0, m_kindIcons[size_t(entry.kind) / 2]);
 
     if (!m_state.ScanImageInfo || !isImageInfoName(entry.name))
         return;

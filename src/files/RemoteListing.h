@@ -3,8 +3,10 @@
 // The remote pane of the commander: listing, order, folder changes and the
 // image.info hook of the first listing after a reconnect.
 
+#include <QIcon>
 #include <QObject>
 #include <QString>
+#include <array>
 
 #include "MainState.h"
 
@@ -43,4 +45,6 @@ private:
     TFtpClient &m_Ftp1;
     ImageInfo &m_imageInfo;
     RemoteListingView m_view;
+    // Folder, link and file pictures, decoded once rather than for every row.
+    std::array<QIcon, 3> m_kindIcons;
 };

@@ -215,3 +215,31 @@ DreamFlashInstallView dreamFlashInstallView(const Ui::TForm1 &ui) {
     view.ImgUSB = ui.ImgUSB;
     return view;
 }
+
+CommanderView commanderView(const Ui::TForm1 &ui) {
+    CommanderView view{};
+    setProgressWidgets(view, ui);
+    view.ListFTP = ui.ListFTP;
+    view.FTPUpload = ui.FTPUpload;
+    view.FTPDownload = ui.FTPDownload;
+    view.LocalFTP = ui.LocalFTP;
+    view.FTPLocalTree = ui.FTPLocalTree;
+    view.MemoFTP = ui.MemoFTP;
+    view.CfgProtokoll = ui.CfgProtokoll;
+    view.FTPView1 = ui.FTPView1;
+    view.FTPEdit1 = ui.FTPEdit1;
+    view.Rename1 = ui.Rename1;
+    view.Delete1 = ui.Delete1;
+    view.Attributes1 = ui.Attributes1;
+    view.NewFolder1 = ui.NewFolder1;
+    return view;
+}
+
+RemoteEditingView remoteEditingView(const Ui::TForm1 &ui) {
+    RemoteEditingView view{};
+    view.ListFTP = ui.ListFTP;
+    view.MemoFTP = ui.MemoFTP;
+    view.FTPView1 = ui.FTPView1;
+    view.FTPEdit1 = ui.FTPEdit1;
+    return view;
+}

@@ -2,12 +2,14 @@
 
 // The controls of the main window's layout that each feature is given.
 
+#include "Commander.h"
 #include "DreamFlashInstall.h"
 #include "FlashUpdate.h"
 #include "FtpSession.h"
 #include "ImageInfo.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "RemoteEditing.h"
 #include "RemoteListing.h"
 #include "ScriptEditor.h"
 #include "ScriptRunners.h"
@@ -34,3 +36,5 @@ ScriptEditorView scriptEditorView(const Ui::TForm1 &ui);
 ScriptRunnersView scriptRunnersView(const Ui::TForm1 &ui);
 FlashUpdateView flashUpdateView(const Ui::TForm1 &ui, TOpenDialog *OpenDialogImg);
 DreamFlashInstallView dreamFlashInstallView(const Ui::TForm1 &ui);
+CommanderView commanderView(const Ui::TForm1 &ui);
+RemoteEditingView remoteEditingView(const Ui::TForm1 &ui);

@@ -91,6 +91,10 @@ void TForm1::createFeatures() {
                                                 flashUpdateView(*ui, OpenDialogImg));
     dreamFlashInstall = std::make_unique<DreamFlashInstall>(
         state, *Ftp1, *transfers, *scriptRunners, *siLang1, dreamFlashInstallView(*ui));
+    commander = std::make_unique<Commander>(state, *Ftp1, *siLang1, *transfers, *remoteListing,
+                                            commanderView(*ui));
+    remoteEditing =
+        std::make_unique<RemoteEditing>(*siLang1, *transfers, *commander, remoteEditingView(*ui));
 }
 
 void TForm1::FormCreate(QObject *) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "Commander.h"
 #include "DreamFlashInstall.h"
 #include "FlashUpdate.h"
 #include "FtpClient.h"
@@ -15,6 +16,7 @@
 #include "MainState.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "RemoteEditing.h"
 #include "RemoteListing.h"
 #include "ScriptEditor.h"
 #include "ScriptRunners.h"
@@ -62,6 +64,8 @@ public:
     std::unique_ptr<ScriptRunners> scriptRunners;
     std::unique_ptr<FlashUpdate> flashUpdate;
     std::unique_ptr<DreamFlashInstall> dreamFlashInstall;
+    std::unique_ptr<Commander> commander;
+    std::unique_ptr<RemoteEditing> remoteEditing;
 
     // Life cycle.
     void FormCreate(QObject *sender);

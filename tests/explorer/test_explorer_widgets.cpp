@@ -101,6 +101,11 @@ void ExplorerTest::selectionApiInListOrder() {
     list.setItemSelected(-1, true);
     list.setItemSelected(50, true);
     QVERIFY(!list.itemSelected(50));
+
+    // Captions match exactly, in case too.
+    QCOMPARE(list.itemIndex("b.ts"), 4);
+    QCOMPARE(list.itemIndex("B.ts"), -1);
+    QCOMPARE(list.itemIndex(QString()), -1);
 }
 
 void ExplorerTest::doubleClickOpensFolderAndBackspaceGoesUp() {

@@ -1,5 +1,6 @@
 // Opens each page of the main window's groups in turn through the navigation
-// bar and saves a picture of the window:
+// bar and saves a picture of the window, then the commander's context menu,
+// its overwrite and permissions dialogs and the editor over sample rows:
 // tavrel_screenshot <output folder> <file name prefix>. The language
 // comes from the settings file of the program folder, like at every start.
 // With --runs <sample folder>, inside the PC namespace of a started box
@@ -13,16 +14,26 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
 
+#include "Attribute.h"
 #include "CppWebBrowser.h"
 #include "DCOutBar.h"
+#include "Editor.h"
 #include "Entry.h"
 #include "MAEditEx.h"
+#include "Overwrite.h"
 #include "Unit1.h"
 #include "WindowPicture.h"
 #include "ui_Unit1.h"
@@ -63,6 +74,100 @@ bool waitForStartUp() {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// The main window with what lies over it (a menu, a dialog), as the screen shows it.
+bool captureScreenArea(const QString &file) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable("import").isEmpty())
+        return saveWindowPicture(Form1, file);
+    const QRect area = Form1->frameGeometry();
+    const QStringList arguments{"-window",
+                                "root",
+                                "-crop",
+                                QStringLiteral("%1x%2+%3+%4")
+                                    .arg(area.width())
+                                    .arg(area.height())
+                                    .arg(area.x())
+                                    .arg(area.y()),
+                                "+repage",
+                                file};
+    return QProcess::execute(QStringLiteral("import"), arguments) == 0;
+}
+
+// Shows a dialog modally, as the program does, and saves its picture once it
+// has been drawn.
+bool captureModal(QDialog *dialog, const std::function<int()> &showModal,
+                  const std::function<bool()> &save) {
+    bool saved = false;
+    QTimer::singleShot(800, dialog, [&] {
+        saved = save();
+        dialog->close();
+    });
+    showModal();
+    return saved;
+}
+
+// The commander with rows of a box's folder, its context menu, the
+// overwrite question, the permissions dialog and the editor.
+int commanderShots(const QDir &folder, const QString &prefix) {
+    const auto path = [&](const char *name) {
+        return folder.filePath(QStringLiteral("%1-%2.png").arg(prefix, QLatin1String(name)));
+    };
+    const char *lines[] = {
+        "drwxr-xr-x    2 root     root            0 Jan  1 20:15 hdd",
+        "lrwxrwxrwx    1 root     root            8 Jan  1 20:15 var -> /mnt/var",
+        "-rwxr-xr-x    1 root     root          412 Jan  1 20:15 start.sh",
+        "-rw-r--r--    1 root     root         1834 Jan  1 20:15 settings",
+        "-rw-r--r--    1 root     root           96 Jan  1 20:15 image.info",
+    };
+    for (const char *line : lines)
+        Form1->remoteListing->Ftp1DisplayFile(nullptr, QString::fromLatin1(line));
+    QTreeWidget *list = Form1->ui->ListFTP;
+    list->setEnabled(true);
+    QTreeWidgetItem *script = list->findItems(QStringLiteral("start.sh"), Qt::MatchExactly).first();
+    script->setSelected(true);
+    int failures = 0;
+
+    QMenu *menu = Form1->commander->PopupFTP;
+    menu->popup(list->viewport()->mapToGlobal(list->visualItemRect(script).center()));
+    waitFor(600);
+    failures += captureScreenArea(path("4-ftp-commander-menu")) ? 0 : 1;
+    menu->close();
+
+    OverwriteDlg->Datei->setText(QStringLiteral("start.sh"));
+    OverwriteDlg->DeleteMode = false;
+    failures += captureModal(
+                    OverwriteDlg, [] { return OverwriteDlg->ShowModal(); },
+                    [&] { return captureScreenArea(path("4-ftp-overwrite")); })
+                    ? 0
+                    : 1;
+
+    AttributeDlg->OctalMode = QStringLiteral("755");
+    failures += captureModal(
+                    AttributeDlg, [] { return AttributeDlg->ShowModal(); },
+                    [&] { return captureScreenArea(path("4-ftp-permissions")); })
+                    ? 0
+                    : 1;
+
+    QTemporaryDir work;
+    const QString copy = work.filePath(QStringLiteral("start.sh"));
+    QFile file(copy);
+    if (!file.open(QIODevice::WriteOnly))
+        return failures + 1;
+    file.write("#!/bin/sh\n# Starts the box's services after a new image.\n"
+               "mount -o remount,rw /\nfor service in /var/etc/init.d/S*; do\n"
+               "    \"$service\" start\ndone\n");
+    file.close();
+    EditorFrm->FileTitle = QStringLiteral("start.sh");
+    EditorFrm->LocalFile = copy;
+    EditorFrm->ViewOnly = false;
+    failures += captureModal(
+                    EditorFrm, [] { return EditorFrm->ShowModal(); },
+                    [&] { return saveWindowPicture(EditorFrm, path("4-ftp-editor")); })
+                    ? 0
+                    : 1;
+    return failures;
 }
 
 // Opens the group and clicks the item, as the user does, so the item is
@@ -185,6 +290,8 @@ int main(int argc, char **argv) {
             ++failures;
         }
     }
+    openPage({3, 0, "4-ftp-commander"});
+    failures += commanderShots(folder, prefix);
     destroyWindows();
     return failures == 0 ? 0 : 1;
 }

@@ -175,6 +175,14 @@ bool TLsFilelistView28::itemIsFolder(int index) const {
     return item && item->data(folderRole).toBool();
 }
 
+int TLsFilelistView28::itemIndex(const QString &caption) const {
+    for (int i = 0; i < itemCount(); ++i) {
+        if (itemCaption(i) == caption)
+            return i;
+    }
+    return -1;
+}
+
 void TLsFilelistView28::setDirTree(TLsDirTreeCombo28 *dirTree) {
     if (m_dirTree) {
         disconnect(m_dirTree, nullptr, this, nullptr);

@@ -42,6 +42,8 @@ public:
     bool itemSelected(int index) const;
     void setItemSelected(int index, bool selected);
     bool itemIsFolder(int index) const;
+    // The index of the item with this caption, or -1.
+    int itemIndex(const QString &caption) const;
 
     // Each follows the other's folder from then on; nullptr unbinds.
     void setDirTree(TLsDirTreeCombo28 *dirTree);

@@ -1,0 +1,102 @@
+#include "RemoteEditing.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+
+#include "Application.h"
+#include "Commander.h"
+#include "Editor.h"
+#include "MainState.h"
+#include "MessageBoxes.h"
+#include "RemoteRows.h"
+#include "SiLang.h"
+#include "Transfers.h"
+
+namespace {
+
+// A local copy of the remote file in the program folder, under a name that
+// no other file, view or run of the program has. Removed when it goes,
+// unless kept.
+class WorkingCopy {
+public:
+    WorkingCopy() {
+        QTemporaryFile file(AppPath + QStringLiteral("view-XXXXXX.tmp"));
+        file.setAutoRemove(false);
+        if (file.open())
+            m_path = file.fileName();
+        else
+            m_error = file.errorString();
+    }
+    ~WorkingCopy() {
+        if (!m_path.isEmpty() && !m_kept)
+            QFile::remove(m_path);
+    }
+    WorkingCopy(const WorkingCopy &) = delete;
+    WorkingCopy &operator=(const WorkingCopy &) = delete;
+
+    QString path() const { return m_path; }
+    QString error() const { return m_error; }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    QString m_error;
+    bool m_kept = false;
+};
+
+} // namespace
+
+RemoteEditing::RemoteEditing(TsiLang &siLang1, Transfers &transfers, Commander &commander,
+                             const RemoteEditingView &view)
+    : m_siLang1(siLang1), m_transfers(transfers), m_commander(commander), m_view(view) {
+    connect(m_view.FTPView1, &QAction::triggered, this,
+            [this] { TApplication::runGuarded([this] { FTPView1Click(m_view.FTPView1); }); });
+    connect(m_view.FTPEdit1, &QAction::triggered, this,
+            [this] { TApplication::runGuarded([this] { FTPEdit1Click(m_view.FTPEdit1); }); });
+}
+
+void RemoteEditing::FTPView1Click(QObject *) {
+    m_commander.exclusive([this] { openSelected(true); });
+}
+
+void RemoteEditing::FTPEdit1Click(QObject *) {
+    m_commander.exclusive([this] { openSelected(false); });
+}
+
+void RemoteEditing::openSelected(bool viewOnly) {
+    const QTreeWidgetItem *row = firstSelectedRow(m_view.ListFTP);
+    if (!row)
+        return;
+    const QString name = remoteName(row);
+    WorkingCopy copy;
+    if (copy.path().isEmpty()) {
+        m_view.MemoFTP->appendPlainText(QStringLiteral("Cannot create a working copy in \"%1\". %2")
+                                            .arg(AppPath, copy.error()));
+        return;
+    }
+    // What a refused or broken download left is no copy of the box's file:
+    // shown, it would mislead, and saved back it would replace the whole file.
+    if (!m_transfers.DownloadFile(name, copy.path(), true)) {
+        ShowInfo(m_siLang1.GetText(QStringLiteral("NotWhole")));
+        return;
+    }
+    if (!QFile(copy.path()).open(QIODevice::ReadOnly)) {
+        ShowInfo(m_siLang1.GetText(QStringLiteral("CantOpen")));
+        return;
+    }
+    EditorFrm->FileTitle = name;
+    EditorFrm->LocalFile = copy.path();
+    EditorFrm->ViewOnly = viewOnly;
+    if (EditorFrm->ShowModal() != 1 || viewOnly)
+        return;
+    if (!AskYesNo(name + m_siLang1.GetText(QStringLiteral("ReplaceShure"))))
+        return;
+    if (m_transfers.UploadFile(copy.path(), name, false))
+        return;
+    // The edited text stays with the user.
+    copy.keep();
+    ShowInfo(m_siLang1.GetText(QStringLiteral("EditKept")) + QLatin1Char('\n') + copy.path());
+}

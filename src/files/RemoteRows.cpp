@@ -1,0 +1,39 @@
+#include "RemoteRows.h"
+
+#include <QTreeWidget>
+
+QString remoteName(const QTreeWidgetItem *row) {
+    return row->text(0);
+}
+
+void setRemoteName(QTreeWidgetItem *row, const QString &name) {
+    row->setText(0, name);
+}
+
+RemoteKind remoteKind(const QTreeWidgetItem *row) {
+    return RemoteKind(row->data(0, RemoteKindRole).toInt());
+}
+
+bool isFileRow(const QTreeWidgetItem *row) {
+    return remoteKind(row) == RemoteKind::File;
+}
+
+QTreeWidgetItem *firstSelectedRow(const QTreeWidget *list) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->isSelected())
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+int selectedRowCount(const QTreeWidget *list) {
+    int count = 0;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        count += list->topLevelItem(i)->isSelected() ? 1 : 0;
+    return count;
+}
+
+QTreeWidgetItem *rowStillAt(const QTreeWidget *list, int index, const QString &name) {
+    QTreeWidgetItem *row = list->topLevelItem(index);
+    return row && remoteName(row) == name ? row : nullptr;
+}
