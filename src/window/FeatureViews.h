@@ -4,12 +4,15 @@
 
 #include "FtpSession.h"
 #include "ImageInfo.h"
+#include "MovieUpload.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "Recordings.h"
 #include "RemoteListing.h"
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
 #include "Transfers.h"
+#include "WebReload.h"
 
 class QWidget;
 
@@ -25,3 +28,6 @@ RemoteListingView remoteListingView(const Ui::TForm1 &ui);
 FtpSessionView ftpSessionView(const Ui::TForm1 &ui);
 TelnetTerminalView telnetTerminalView(const Ui::TForm1 &ui);
 NetworkPageView networkPageView(const Ui::TForm1 &ui);
+WebReloadView webReloadView(const Ui::TForm1 &ui);
+RecordingsView recordingsView(const Ui::TForm1 &ui);
+MovieUploadView movieUploadView(const Ui::TForm1 &ui);

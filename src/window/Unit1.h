@@ -11,12 +11,16 @@
 #include "FtpSession.h"
 #include "ImageInfo.h"
 #include "MainState.h"
+#include "MovieUpload.h"
+#include "NMHTTP.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "Recordings.h"
 #include "RemoteListing.h"
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
 #include "Transfers.h"
+#include "WebReload.h"
 
 class TsiLang;
 class TsiLangDispatcher;
@@ -36,6 +40,7 @@ public:
 
     // Components owned by the window.
     TFtpClient *Ftp1 = nullptr;
+    TNMHTTP *HTTP1 = nullptr;
     TsiLang *siLang1 = nullptr;
     TsiLangDispatcher *siLangDispatcher1 = nullptr;
 
@@ -49,6 +54,9 @@ public:
     std::unique_ptr<FtpSession> ftpSession;
     std::unique_ptr<TelnetTerminal> telnetTerminal;
     std::unique_ptr<NetworkPage> networkPage;
+    std::unique_ptr<WebReload> webReload;
+    std::unique_ptr<Recordings> recordings;
+    std::unique_ptr<MovieUpload> movieUpload;
 
     // Life cycle.
     void FormCreate(QObject *sender);
@@ -62,6 +70,7 @@ protected:
 
 private:
     void createFeatures();
+    void createRecordingFeatures();
 
     bool m_activated = false;
 };
