@@ -19,6 +19,7 @@ import socket
 import socketserver
 import sys
 import threading
+import time
 
 LOGIN = "root"
 PASSWORD = "quilnest"
@@ -403,11 +404,30 @@ def serve_telnet(box):
 
 # --- HTTP ---------------------------------------------------------------------
 
+# The web interface's mode, switched while the box runs (tests/box/box http):
+# {"status": CODE} answers every reload request with CODE, {"silent": true}
+# reads requests and never answers. Read at every request.
+HTTP_MODE_FILE = "http-mode.json"
+
+
+def http_mode(box):
+    try:
+        return json.loads((box.statedir / HTTP_MODE_FILE).read_text())
+    except (OSError, ValueError):
+        return {}
+
+
 def serve_http(box):
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
             box.log("http", self.path)
-            if self.path in RELOAD_PATHS:
+            mode = http_mode(box)
+            if mode.get("silent"):
+                time.sleep(600)
+                return
+            if self.path in RELOAD_PATHS and "status" in mode:
+                self.reply(int(mode["status"]), "text/plain", "refused\n")
+            elif self.path in RELOAD_PATHS:
                 self.reply(200, "text/plain", "ok\n")
             elif self.path == "/":
                 self.reply(200, "text/html",
