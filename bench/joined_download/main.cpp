@@ -7,6 +7,7 @@
 
 #include "Entry.h"
 #include "FtpTestServer.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -27,17 +28,6 @@ namespace {
 
 constexpr int Rounds = 3;
 const char *const parts[] = {"film.ts", "film.ts.001", "film.ts.002"};
-
-qint64 statusKiB(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 bool makePart(const QString &path, qint64 size, int seed) {
     QFile file(path);
@@ -136,7 +126,7 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the recording was not listed in three parts\n");
         return 1;
     }
-    const qint64 rssBefore = statusKiB("VmRSS:");
+    const qint64 rssBefore = processStatusKiB("VmRSS:");
 
     const QString url =
         QStringLiteral("ftp://%1:%2@127.0.0.1:%3/hdd/movie/")
@@ -162,7 +152,7 @@ int main(int argc, char **argv) {
             }
         }
     }
-    const qint64 peak = statusKiB("VmHWM:");
+    const qint64 peak = processStatusKiB("VmHWM:");
     const qint64 total = 3 * partSize;
     if (QFileInfo(programTarget).size() != total || digest(programTarget) != digest(curlTarget)) {
         std::fprintf(stderr, "the joined files differ\n");

@@ -22,6 +22,7 @@
 #include "Entry.h"
 #include "ModalAnswers.h"
 #include "SizeDisplay.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
 #include "ui_Unit1.h"
@@ -59,11 +60,6 @@ void boxCommand(const QStringList &arguments) {
     QCOMPARE(code, 0);
 }
 
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The SHA-256 of files read one after the other, in pieces.
 QByteArray sha256(const QStringList &paths) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -75,29 +71,12 @@ QByteArray sha256(const QStringList &paths) {
     return hash.result().toHex();
 }
 
-qint64 peakResidentKiB() {
-    for (const QByteArray &line : readFile(QStringLiteral("/proc/self/status")).split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 QStringList tree() {
-    QStringList lines;
-    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *node, int level) {
-        lines << QString(level * 2, QLatin1Char(' ')) + node->text(0);
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i), level + 1);
-    };
-    for (int i = 0; i < ui().RecList->topLevelItemCount(); ++i)
-        walk(ui().RecList->topLevelItem(i), 0);
-    return lines;
+    return treeLines(ui().RecList);
 }
 
 QTreeWidgetItem *node(const QString &text) {
-    const auto found = ui().RecList->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+    return treeNode(ui().RecList, text);
 }
 
 QStringList toolsLog() {
@@ -194,7 +173,7 @@ private Q_SLOTS:
         const QStringList parts{onBox(tatort), onBox(tatort + ".001"), onBox(tatort + ".002")};
         const QString name = tatort.mid(movies.size());
         download(tatort + ".001", true);
-        QCOMPARE(readFile(local(name + ".001")), readFile(parts.at(1)));
+        QCOMPARE(readWholeFile(local(name + ".001")), readWholeFile(parts.at(1)));
 
         download(QStringLiteral("Tatort"), true);
         QCOMPARE(sha256({local(name)}), sha256(parts));
@@ -202,8 +181,8 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(local(name)) && QFile::remove(local(name + ".001")));
         download(QStringLiteral("Tatort"), false);
         for (const QString &part : parts)
-            QCOMPARE(readFile(local(part.mid(part.lastIndexOf(QLatin1Char('/')) + 1))),
-                     readFile(part));
+            QCOMPARE(readWholeFile(local(part.mid(part.lastIndexOf(QLatin1Char('/')) + 1))),
+                     readWholeFile(part));
         QVERIFY(m_answers->boxes().isEmpty());
     }
 
@@ -222,7 +201,7 @@ private Q_SLOTS:
     }
 
     void movieUploadedWithItsEntry() {
-        const QByteArray before = readFile(onBox(movies + "recordings.epl"));
+        const QByteArray before = readWholeFile(onBox(movies + "recordings.epl"));
         QByteArray movie(300000, '\x47');
         movie[15] = '\x6d';
         movie[16] = '\xca';
@@ -234,11 +213,11 @@ private Q_SLOTS:
         ui().MovieUp->click();
         QVERIFY(m_answers->allAnswered());
 
-        QCOMPARE(readFile(onBox(movies + "Krimi.ts")), movie);
-        const QByteArray list = readFile(onBox(movies + "recordings.epl"));
+        QCOMPARE(readWholeFile(onBox(movies + "Krimi.ts")), movie);
+        const QByteArray list = readWholeFile(onBox(movies + "recordings.epl"));
         QCOMPARE(list, before + "#SERVICE: 1:0:1:6dca:0:0:c00000:0:0:0:/hdd/movie/Krimi.ts\r\n"
                                 "#DESCRIPTION: Krimi\r\n#TYPE 16385\r\n/hdd/movie/Krimi.ts\r\n");
-        QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), before);
+        QCOMPARE(readWholeFile(AppPath + QStringLiteral("recordings.bak")), before);
         QVERIFY(boxLog(QStringLiteral("http"))
                     .split('\n')
                     .contains(QStringLiteral("/cgi-bin/reloadRecordings")));
@@ -248,7 +227,7 @@ private Q_SLOTS:
     }
 
     void takenTitleAndBrokenUploadWriteNoEntry() {
-        const QByteArray before = readFile(onBox(movies + "recordings.epl"));
+        const QByteArray before = readWholeFile(onBox(movies + "recordings.epl"));
         QFile file(local(QStringLiteral("movie.ts")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(100000, 'x')));
         file.close();
@@ -267,7 +246,7 @@ private Q_SLOTS:
         answerUpload(file.fileName(), QStringLiteral("Abgebrochen"));
         ui().MovieUp->click();
         boxCommand({QStringLiteral("fault")});
-        QCOMPARE(readFile(onBox(movies + "recordings.epl")), before);
+        QCOMPARE(readWholeFile(onBox(movies + "recordings.epl")), before);
         QCOMPARE(ui().MemoFTP->toPlainText().count(QStringLiteral("> APPE")), appends);
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("no recordings entry")));
@@ -305,9 +284,9 @@ private Q_SLOTS:
             QSKIP("the box was started without --long-recording");
         ui().ReloadRecordings->click();
         QCOMPARE(node(QStringLiteral("Spielfilm"))->childCount(), 3);
-        const qint64 peakBefore = peakResidentKiB();
+        const qint64 peakBefore = processStatusKiB("VmHWM:");
         download(QStringLiteral("Spielfilm"), true);
-        const qint64 growth = peakResidentKiB() - peakBefore;
+        const qint64 growth = processStatusKiB("VmHWM:") - peakBefore;
         const QString joined = local(spielfilm.mid(movies.size()));
         QCOMPARE(QFileInfo(joined).size(), 3 * qint64(1073808100));
         QCOMPARE(sha256({joined}),

@@ -25,6 +25,7 @@
 #include "ModalAnswers.h"
 #include "Overwrite.h"
 #include "SizeDisplay.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
 #include "ui_Unit1.h"
@@ -41,37 +42,17 @@ QString ftpLog() {
     return ui().MemoFTP->toPlainText();
 }
 
-// The tree as text: one line per node, indented by level.
 QStringList tree() {
-    QStringList lines;
-    std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *node, int level) {
-        lines << QString(level * 2, QLatin1Char(' ')) + node->text(0);
-        for (int i = 0; i < node->childCount(); ++i)
-            walk(node->child(i), level + 1);
-    };
-    for (int i = 0; i < ui().RecList->topLevelItemCount(); ++i)
-        walk(ui().RecList->topLevelItem(i), 0);
-    return lines;
+    return treeLines(ui().RecList);
 }
 
 QTreeWidgetItem *node(const QString &text) {
-    const auto found = ui().RecList->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+    return treeNode(ui().RecList, text);
 }
 
 bool samePicture(const QIcon &icon, int picture) {
     const QIcon expected(QStringLiteral(":/images/fileicon%1.png").arg(picture));
     return icon.pixmap(16).toImage() == expected.pixmap(16).toImage();
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QByteArray entry(const QString &title, const QString &path) {
@@ -110,12 +91,12 @@ private:
 
     // Film in three parts, Solo in one that is not there.
     void writeMovies() {
-        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
-                          "#NAME x\n" + entry(QStringLiteral("Film"), movies + "film.ts") +
-                              entry(QStringLiteral("Solo"), movies + "solo.ts")));
-        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts")), bytes(30000, 'a')));
-        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts.001")), bytes(20000, 'b')));
-        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts.002")), bytes(1234, 'c')));
+        QVERIFY(writeWholeFile(boxPath(QStringLiteral("recordings.epl")),
+                               "#NAME x\n" + entry(QStringLiteral("Film"), movies + "film.ts") +
+                                   entry(QStringLiteral("Solo"), movies + "solo.ts")));
+        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts")), bytes(30000, 'a')));
+        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts.001")), bytes(20000, 'b')));
+        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts.002")), bytes(1234, 'c')));
     }
 
     QByteArray film() const { return bytes(30000, 'a') + bytes(20000, 'b') + bytes(1234, 'c'); }
@@ -177,12 +158,12 @@ private Q_SLOTS:
     }
 
     void treeFromTheListAndTheListing() {
-        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
-                          "#NAME x\n" + entry(QStringLiteral(" Film\t"), movies + "film.ts ") +
-                              "#SERVICE: bad\nDESCRIPTION: skipped\n#T\nx\n" +
-                              entry(QStringLiteral("Solo"), movies + "solo.ts")));
+        QVERIFY(writeWholeFile(boxPath(QStringLiteral("recordings.epl")),
+                               "#NAME x\n" + entry(QStringLiteral(" Film\t"), movies + "film.ts ") +
+                                   "#SERVICE: bad\nDESCRIPTION: skipped\n#T\nx\n" +
+                                   entry(QStringLiteral("Solo"), movies + "solo.ts")));
         for (const char *name : {"film.ts", "FILM.TS.001", "film.ts.002", "film.ts.004"})
-            QVERIFY(writeFile(boxPath(QString::fromLatin1(name)), "x"));
+            QVERIFY(writeWholeFile(boxPath(QString::fromLatin1(name)), "x"));
         Form1->recordings->LoadRecordings();
 
         const QString film = movies + QStringLiteral("film.ts");
@@ -262,8 +243,8 @@ private Q_SLOTS:
     }
 
     void sizesAbove4GiBAreSummedRight() {
-        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
-                          "h\n" + entry(QStringLiteral("Big"), movies + "big.ts")));
+        QVERIFY(writeWholeFile(boxPath(QStringLiteral("recordings.epl")),
+                               "h\n" + entry(QStringLiteral("Big"), movies + "big.ts")));
         const qint64 part = 2500000001;
         for (const char *name : {"big.ts", "big.ts.001"}) {
             QFile file(boxPath(QString::fromLatin1(name)));
@@ -283,28 +264,28 @@ private Q_SLOTS:
         // A part alone goes to a file of its own name, joined or not.
         select(path + ".001");
         Form1->recordings->RecLoadClick(nullptr);
-        QCOMPARE(readFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
         QVERIFY(!Form1->TransferStream);
 
         // Joined: one file of the parts in order, no question.
         select(QStringLiteral("Film"));
         Form1->recordings->RecLoadClick(nullptr);
-        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), film());
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), film());
         QVERIFY(!Form1->TransferStream);
         QVERIFY(!ui().RecProgress->isVisible() && !ui().RecInfo->isVisible());
         QVERIFY(m_answers->boxes().isEmpty());
 
         // Joined over an existing file: No keeps it and fetches nothing.
-        QVERIFY(writeFile(local(QStringLiteral("film.ts")), "mine"));
+        QVERIFY(writeWholeFile(local(QStringLiteral("film.ts")), "mine"));
         answerOverwrite(0);
         const int retrieved = count(ftpLog(), QStringLiteral("> RETR "));
         Form1->recordings->RecLoadClick(nullptr);
         QVERIFY(m_answers->allAnswered());
-        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), QByteArray("mine"));
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), QByteArray("mine"));
         QCOMPARE(count(ftpLog(), QStringLiteral("> RETR ")), retrieved);
         answerOverwrite(1);
         Form1->recordings->RecLoadClick(nullptr);
-        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), film());
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), film());
 
         // Separately: each existing part is asked about until All.
         ui().RecVerbinden->setChecked(false);
@@ -312,9 +293,9 @@ private Q_SLOTS:
         answerOverwrite(2);
         Form1->recordings->RecLoadClick(nullptr);
         QVERIFY(m_answers->allAnswered());
-        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), bytes(30000, 'a'));
-        QCOMPARE(readFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
-        QCOMPARE(readFile(local(QStringLiteral("film.ts.002"))), bytes(1234, 'c'));
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), bytes(30000, 'a'));
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts.002"))), bytes(1234, 'c'));
     }
 
     void joinedDownloadStopsAtAPartThatFails() {
@@ -338,11 +319,11 @@ private Q_SLOTS:
         // Without the check the part would land beside the chosen folder.
         QVERIFY(QDir(m_local->path()).mkdir(QStringLiteral("target")));
         ui().MoviePath->setText(local(QStringLiteral("target")));
-        QVERIFY(writeFile(m_server->path(QStringLiteral("escape.ts")), "outside"));
-        QVERIFY(
-            writeFile(boxPath(QStringLiteral("recordings.epl")),
-                      "h\n" + entry(QStringLiteral("Escape"), movies + "../../escape.ts") +
-                          entry(QStringLiteral("Folder"), QStringLiteral("/hdd/mov/sub/x.ts"))));
+        QVERIFY(writeWholeFile(m_server->path(QStringLiteral("escape.ts")), "outside"));
+        QVERIFY(writeWholeFile(
+            boxPath(QStringLiteral("recordings.epl")),
+            "h\n" + entry(QStringLiteral("Escape"), movies + "../../escape.ts") +
+                entry(QStringLiteral("Folder"), QStringLiteral("/hdd/mov/sub/x.ts"))));
         Form1->recordings->LoadRecordings();
         for (const QString &text :
              {QStringLiteral("Escape"), movies + "../../escape.ts", QStringLiteral("Folder")}) {
@@ -384,7 +365,7 @@ private Q_SLOTS:
 
     void oneOperationOfThePageAtATime() {
         writeMovies();
-        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts")), bytes(64 << 20, 'a')));
+        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts")), bytes(64 << 20, 'a')));
         Form1->recordings->LoadRecordings();
         select(movies + QStringLiteral("film.ts"));
         QStringList queries;
@@ -412,7 +393,7 @@ private Q_SLOTS:
         QCOMPARE(m_answers->boxes().size(), 3);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("still waiting for the box")));
         QCOMPARE(count(ftpLog(), QStringLiteral("> RETR ")), 2);
-        QCOMPARE(readFile(local(QStringLiteral("film.ts"))).size(), 64 << 20);
+        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))).size(), 64 << 20);
         // The size of the new selection follows once the download has ended.
         QTRY_COMPARE(queries.size(), 4);
         QCOMPARE(ui().RecSize->text(), formatSize((64 << 20) + 21234, SizeSteps::UpToGiga));
@@ -420,14 +401,14 @@ private Q_SLOTS:
 
     void movieUploadAppendsItsEntryAfterABackup() {
         writeMovies();
-        const QByteArray before = readFile(boxPath(QStringLiteral("recordings.epl")));
+        const QByteArray before = readWholeFile(boxPath(QStringLiteral("recordings.epl")));
         m_web->setReply(QStringLiteral("/cgi-bin/reloadRecordings"), "200 OK", "reloaded");
         ui().CfgDreamIP->setText(m_web->address());
         Form1->recordings->LoadRecordings();
         QByteArray movie = bytes(5000, 'm');
         movie[15] = '\x12';
         movie[16] = '\x34';
-        QVERIFY(writeFile(local(QStringLiteral("Neu.ts")), movie));
+        QVERIFY(writeWholeFile(local(QStringLiteral("Neu.ts")), movie));
 
         // The file chosen in the dialog proposes its title.
         m_answers->queue(QStringLiteral("TUploadTSDlg"), [](QWidget *) {
@@ -447,11 +428,11 @@ private Q_SLOTS:
         QCOMPARE(UploadTSDlg->Titel->text(), QStringLiteral("Neu"));
         QCOMPARE(UploadTSDlg->OpenDialogTS->directory().absolutePath(), m_local->path());
 
-        QCOMPARE(readFile(boxPath(QStringLiteral("Neu.ts"))), movie);
-        QCOMPARE(readFile(boxPath(QStringLiteral("recordings.epl"))),
+        QCOMPARE(readWholeFile(boxPath(QStringLiteral("Neu.ts"))), movie);
+        QCOMPARE(readWholeFile(boxPath(QStringLiteral("recordings.epl"))),
                  before + "#SERVICE: 1:0:1:1234:0:0:c00000:0:0:0:/hdd/movie/Neu.ts\r\n"
                           "#DESCRIPTION: Neu\r\n#TYPE 16385\r\n/hdd/movie/Neu.ts\r\n");
-        QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), before);
+        QCOMPARE(readWholeFile(AppPath + QStringLiteral("recordings.bak")), before);
         QVERIFY(!QFile::exists(AppPath + QStringLiteral("recordings.add")));
         QVERIFY(node(QStringLiteral("Neu")));
         QCOMPARE(m_web->paths(), QStringList{QStringLiteral("/cgi-bin/reloadRecordings")});
@@ -464,7 +445,7 @@ private Q_SLOTS:
     void titlesThatAreTakenOrBreakTheEntryAreRefused() {
         writeMovies();
         Form1->recordings->LoadRecordings();
-        QVERIFY(writeFile(local(QStringLiteral("x.ts")), "x"));
+        QVERIFY(writeWholeFile(local(QStringLiteral("x.ts")), "x"));
         answerUpload(local(QStringLiteral("x.ts")), QStringLiteral("FILM"));
         answerUpload(local(QStringLiteral("x.ts")), QStringLiteral("Zwei\nZeilen"));
         answerUpload(local(QStringLiteral("missing.ts")), QStringLiteral("Neu"));
@@ -484,11 +465,11 @@ private Q_SLOTS:
     void noEntryWithoutABackup() {
         // The list cannot be fetched: nothing is appended.
         QVERIFY(QDir().mkdir(boxPath(QStringLiteral("recordings.epl"))));
-        QVERIFY(writeFile(local(QStringLiteral("a.ts")), "movie"));
+        QVERIFY(writeWholeFile(local(QStringLiteral("a.ts")), "movie"));
         Form1->recordings->LoadRecordings();
         answerUpload(local(QStringLiteral("a.ts")), QStringLiteral("A"));
         Form1->movieUpload->MovieUpClick(nullptr);
-        QCOMPARE(readFile(boxPath(QStringLiteral("A.ts"))), QByteArray("movie"));
+        QCOMPARE(readWholeFile(boxPath(QStringLiteral("A.ts"))), QByteArray("movie"));
         QVERIFY(!ftpLog().contains(QStringLiteral("> APPE")));
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(
@@ -500,8 +481,8 @@ private Q_SLOTS:
         Form1->remoteListing->RefreshFTPList();
         answerUpload(local(QStringLiteral("a.ts")), QStringLiteral("B"));
         ui().MovieUp->click();
-        QVERIFY(readFile(boxPath(QStringLiteral("recordings.epl"))).startsWith("#SERVICE: "));
-        QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), QByteArray());
+        QVERIFY(readWholeFile(boxPath(QStringLiteral("recordings.epl"))).startsWith("#SERVICE: "));
+        QCOMPARE(readWholeFile(AppPath + QStringLiteral("recordings.bak")), QByteArray());
         // The reload request without a box address fails with an error box.
         QVERIFY(m_answers->boxes().last().contains(QStringLiteral("No host address given")));
     }
@@ -511,11 +492,11 @@ private Q_SLOTS:
         m_web->setReply(QStringLiteral("/cgi-bin/reloadRecordings"), "404 Not Found", "no");
         ui().CfgDreamIP->setText(m_web->address());
         Form1->recordings->LoadRecordings();
-        QVERIFY(writeFile(local(QStringLiteral("a.ts")), "movie"));
+        QVERIFY(writeWholeFile(local(QStringLiteral("a.ts")), "movie"));
         answerUpload(local(QStringLiteral("a.ts")), QStringLiteral("A"));
         Form1->movieUpload->MovieUpClick(nullptr);
-        QVERIFY(
-            readFile(boxPath(QStringLiteral("recordings.epl"))).endsWith("/hdd/movie/A.ts\r\n"));
+        QVERIFY(readWholeFile(boxPath(QStringLiteral("recordings.epl")))
+                    .endsWith("/hdd/movie/A.ts\r\n"));
         QCOMPARE(m_answers->boxes(),
                  QStringList{QStringLiteral(
                      "Hinweis: Reload recordings failed! Please restart Your box.")});
