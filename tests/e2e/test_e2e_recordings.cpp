@@ -277,6 +277,15 @@ private Q_SLOTS:
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("Cannot connect to ") +
                                                     boxEnv("TAVREL_BOX_IP") + ":80"));
+
+        // A web interface that takes the request and never answers.
+        boxCommand({QStringLiteral("http"), QStringLiteral("silent")});
+        Form1->HTTP1->setTimeoutMs(1000);
+        ui().BitBtn2->click();
+        Form1->HTTP1->setTimeoutMs(15000);
+        boxCommand({QStringLiteral("http"), QStringLiteral("ok")});
+        QCOMPARE(m_answers->boxes().size(), 2);
+        QVERIFY(m_answers->boxes().last().contains(QStringLiteral("No reply from ")));
     }
 
     void longRecordingJoinedInFlatMemory() {
