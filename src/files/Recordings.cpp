@@ -235,16 +235,22 @@ void Recordings::RecLoadClick(QObject *) {
         return;
     }
     if (node->childCount() > 0)
-        return downloadMovie(node);
+        downloadMovie(node);
+    else
+        downloadSinglePart(node);
+}
 
-    const Download part{node->text(0), movieFileName(node->text(0))};
+void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
+    const Download part{partNode->text(0), movieFileName(partNode->text(0))};
     if (!namesStayInFolder({part}))
         return;
     const QString target = localFilePath(m_view.MoviePath->text(), part.localName);
     showProgress(true);
     bool all = false;
-    if (QFile::exists(target) && askOverwrite(part.localName, all) == 0)
-        return showProgress(false);
+    if (QFile::exists(target) && askOverwrite(part.localName, all) == 0) {
+        showProgress(false);
+        return;
+    }
     m_state.TransferFile = part.localName;
     showProgress(true);
     // A single part is a whole file of its own, joined or not.
@@ -292,8 +298,10 @@ void Recordings::downloadJoined(const QList<Download> &parts) {
     const bool existed = QFile::exists(target);
     showProgress(true);
     bool all = false;
-    if (existed && askOverwrite(name, all) == 0)
-        return showProgress(false);
+    if (existed && askOverwrite(name, all) == 0) {
+        showProgress(false);
+        return;
+    }
     for (const Download &part : parts) {
         m_state.TransferFile = part.localName;
         showProgress(true);
@@ -306,7 +314,8 @@ void Recordings::downloadJoined(const QList<Download> &parts) {
         if (!existed)
             QFile::remove(target);
         const QString text =
-            QStringLiteral("Joined download stopped: %1 did not arrive whole; %2 was not kept.")
+            QStringLiteral("Joined download stopped: %1 did not arrive whole, so no joined file "
+                           "was kept as %2.")
                 .arg(part.remotePath, target);
         m_view.MemoFTP->appendPlainText(text);
         ShowInfo(text);

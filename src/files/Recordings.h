@@ -78,6 +78,7 @@ private:
     bool namesStayInFolder(const QList<Download> &downloads);
     int askOverwrite(const QString &name, bool &all);
     void showProgress(bool shown);
+    void downloadSinglePart(QTreeWidgetItem *partNode);
     void downloadMovie(QTreeWidgetItem *movie);
     void downloadJoined(const QList<Download> &parts);
     void downloadSeparately(const QList<Download> &parts);
