@@ -1,12 +1,46 @@
 #include "UploadTS.h"
 
+#include <QFileDialog>
+
 #include "FormLanguage.h"
+#include "MessageBoxes.h"
+#include "RecordingsList.h"
 
 TUploadTSDlg *UploadTSDlg = nullptr;
 
 TUploadTSDlg::TUploadTSDlg(QWidget *owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("TUploadTSDlg"));
-    setWindowTitle(QStringLiteral("Upload TS File"));
-    setFixedSize(501, 159);
+    setupUi(this);
+    setFixedSize(size());
+    OpenDialogTS = new QFileDialog(this);
+    OpenDialogTS->setObjectName(QStringLiteral("OpenDialogTS"));
+    OpenDialogTS->setOption(QFileDialog::DontUseNativeDialog);
+    OpenDialogTS->setFileMode(QFileDialog::ExistingFile);
+    OpenDialogTS->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialogTS->setNameFilter(QStringLiteral("TS-File (*.ts)"));
+    OpenDialogTS->setDefaultSuffix(QStringLiteral("ts"));
+    connect(GetPath, &QToolButton::clicked, this, [this] { GetPathClick(GetPath); });
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(OKBtn); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     siLang1 = attachFormLanguage(this, QStringLiteral("TUploadTSDlg"), ownerDispatcher(owner));
+}
+
+int TUploadTSDlg::ShowModal() {
+    return exec() == 1 ? 1 : 2;
+}
+
+void TUploadTSDlg::GetPathClick(QObject *) {
+    if (OpenDialogTS->exec() != QDialog::Accepted || OpenDialogTS->selectedFiles().isEmpty())
+        return;
+    const QString path = OpenDialogTS->selectedFiles().first();
+    Datei->setText(path);
+    Titel->setText(titleFromFileName(path));
+}
+
+void TUploadTSDlg::OKBtnClick(QObject *) {
+    const QString problem = titleProblem(Titel->text());
+    if (!problem.isEmpty()) {
+        ShowInfo(problem + QStringLiteral("\nPlease change the title."));
+        return;
+    }
+    done(1);
 }

@@ -2,15 +2,30 @@
 
 #include <QDialog>
 
+#include "ui_UploadTS.h"
+
+class QFileDialog;
 class TsiLang;
 
-// Asks for the movie file and the title of a recording to upload.
-class TUploadTSDlg : public QDialog {
+// Asks for the movie file and the title of a recording to upload. The
+// fields keep their text from one upload to the next.
+class TUploadTSDlg : public QDialog, public Ui::TUploadTSDlg {
     Q_OBJECT
 
 public:
     explicit TUploadTSDlg(QWidget *owner);
 
+    // 1 for OK, 2 for Cancel, Escape or the window's close button.
+    int ShowModal();
+
+    // Chooses the movie file and proposes its name as the title.
+    void GetPathClick(QObject *sender);
+    // Closes the dialog with 1, unless the title would break the
+    // recordings entry: then the user is told and the dialog stays.
+    void OKBtnClick(QObject *sender);
+
+    // Movie files only; its first folder is set by the movie upload.
+    QFileDialog *OpenDialogTS = nullptr;
     TsiLang *siLang1 = nullptr;
 };
 

@@ -8,6 +8,10 @@ void RestoreDefaultCursor() {
         QGuiApplication::restoreOverrideCursor();
 }
 
+WaitCursor::WaitCursor() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
 QMessageBox::StandardButton ShowMessageBox(QMessageBox::Icon icon, const QString &text,
                                            const QString &caption,
                                            QMessageBox::StandardButtons buttons) {

@@ -243,3 +243,42 @@ RemoteEditingView remoteEditingView(const Ui::TForm1 &ui) {
     view.FTPEdit1 = ui.FTPEdit1;
     return view;
 }
+
+WebReloadView webReloadView(const Ui::TForm1 &ui) {
+    WebReloadView view{};
+    view.BitBtn1 = ui.BitBtn1;
+    view.BitBtn2 = ui.BitBtn2;
+    view.ToolsMemo = ui.ToolsMemo;
+    view.CfgDreamIP = ui.CfgDreamIP;
+    return view;
+}
+
+RecordingsView recordingsView(const Ui::TForm1 &ui) {
+    RecordingsView view{};
+    view.ReloadRecordings = ui.ReloadRecordings;
+    view.RecLoad = ui.RecLoad;
+    view.MovieUp = ui.MovieUp;
+    view.MoviePath = ui.MoviePath;
+    view.GetRecPath = ui.GetRecPath;
+    view.RecList = ui.RecList;
+    view.RecVerbinden = ui.RecVerbinden;
+    view.CfgHDD = ui.CfgHDD;
+    view.RecSize = ui.RecSize;
+    view.RecInfo = ui.RecInfo;
+    view.RecProgress = ui.RecProgress;
+    view.ListFTP = ui.ListFTP;
+    view.MemoFTP = ui.MemoFTP;
+    return view;
+}
+
+MovieUploadView movieUploadView(const Ui::TForm1 &ui) {
+    MovieUploadView view{};
+    view.MovieUp = ui.MovieUp;
+    view.FTPCurDir = ui.FTPCurDir;
+    view.MoviePath = ui.MoviePath;
+    view.CfgDreamIP = ui.CfgDreamIP;
+    view.RecInfo = ui.RecInfo;
+    view.RecProgress = ui.RecProgress;
+    view.MemoFTP = ui.MemoFTP;
+    return view;
+}

@@ -7,8 +7,10 @@
 #include "FlashUpdate.h"
 #include "FtpSession.h"
 #include "ImageInfo.h"
+#include "MovieUpload.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "Recordings.h"
 #include "RemoteEditing.h"
 #include "RemoteListing.h"
 #include "ScriptEditor.h"
@@ -16,6 +18,7 @@
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
 #include "Transfers.h"
+#include "WebReload.h"
 
 class QWidget;
 class TOpenDialog;
@@ -38,3 +41,6 @@ FlashUpdateView flashUpdateView(const Ui::TForm1 &ui, TOpenDialog *OpenDialogImg
 DreamFlashInstallView dreamFlashInstallView(const Ui::TForm1 &ui);
 CommanderView commanderView(const Ui::TForm1 &ui);
 RemoteEditingView remoteEditingView(const Ui::TForm1 &ui);
+WebReloadView webReloadView(const Ui::TForm1 &ui);
+RecordingsView recordingsView(const Ui::TForm1 &ui);
+MovieUploadView movieUploadView(const Ui::TForm1 &ui);

@@ -48,6 +48,7 @@ TForm1::TForm1(QWidget *owner) : QWidget(owner), ui(std::make_unique<Ui::TForm1>
     Ftp1 = new TFtpClient(this);
     OpenDialogImg = new TOpenDialog(this);
     OpenDialogImg->setObjectName(QStringLiteral("OpenDialogImg"));
+    HTTP1 = new TNMHTTP(this);
     siLangDispatcher1 = new TsiLangDispatcher(this);
     siLang1 = attachFormLanguage(this, QStringLiteral("TForm1"), siLangDispatcher1);
 
@@ -95,6 +96,22 @@ void TForm1::createFeatures() {
                                             commanderView(*ui));
     remoteEditing =
         std::make_unique<RemoteEditing>(*siLang1, *transfers, *commander, remoteEditingView(*ui));
+    createRecordingFeatures();
+}
+
+// The web-interface reloads, the recordings page and the movie upload. The
+// HTTP client's replies go to the reload page's log whichever feature asked.
+void TForm1::createRecordingFeatures() {
+    TMainState &state = *this;
+    webReload = std::make_unique<WebReload>(state, *HTTP1, webReloadView(*ui));
+    connect(HTTP1, &TNMHTTP::success, webReload.get(),
+            [this](THttpCommand cmd) { webReload->HTTP1Success(cmd); });
+    connect(HTTP1, &TNMHTTP::failure, webReload.get(),
+            [this](THttpCommand cmd) { webReload->HTTP1Failure(cmd); });
+    recordings =
+        std::make_unique<Recordings>(state, *Ftp1, *siLang1, *transfers, recordingsView(*ui));
+    movieUpload = std::make_unique<MovieUpload>(state, *Ftp1, *HTTP1, *transfers, *remoteListing,
+                                                *recordings, movieUploadView(*ui));
 }
 
 void TForm1::FormCreate(QObject *) {

@@ -14,8 +14,11 @@
 #include "FtpSession.h"
 #include "ImageInfo.h"
 #include "MainState.h"
+#include "MovieUpload.h"
+#include "NMHTTP.h"
 #include "Navigation.h"
 #include "NetworkPage.h"
+#include "Recordings.h"
 #include "RemoteEditing.h"
 #include "RemoteListing.h"
 #include "ScriptEditor.h"
@@ -24,6 +27,7 @@
 #include "SettingsControls.h"
 #include "TelnetTerminal.h"
 #include "Transfers.h"
+#include "WebReload.h"
 
 class TOpenDialog;
 class TsiLang;
@@ -44,6 +48,7 @@ public:
 
     // Components owned by the window.
     TFtpClient *Ftp1 = nullptr;
+    TNMHTTP *HTTP1 = nullptr;
     TsiLang *siLang1 = nullptr;
     TsiLangDispatcher *siLangDispatcher1 = nullptr;
     TOpenDialog *OpenDialogImg = nullptr;
@@ -66,6 +71,9 @@ public:
     std::unique_ptr<DreamFlashInstall> dreamFlashInstall;
     std::unique_ptr<Commander> commander;
     std::unique_ptr<RemoteEditing> remoteEditing;
+    std::unique_ptr<WebReload> webReload;
+    std::unique_ptr<Recordings> recordings;
+    std::unique_ptr<MovieUpload> movieUpload;
 
     // Life cycle.
     void FormCreate(QObject *sender);
@@ -85,6 +93,7 @@ private:
     // they cannot be). Runs once.
     void closeSessionsAndWriteSettings();
     void quitOnSignal();
+    void createRecordingFeatures();
 
     bool m_activated = false;
     // Only settings that were read are written back: an exit before that

@@ -19,6 +19,7 @@ import socket
 import socketserver
 import sys
 import threading
+import time
 
 LOGIN = "root"
 PASSWORD = "quilnest"
@@ -55,6 +56,8 @@ class Box:
 #                   and replies 226, as if the file had ended there
 #   stor_cut_after  N: a STOR or APPE takes N bytes, then the server cuts the
 #                   data connection and replies 426
+#   retr_fail_after N: a RETR sends N bytes or a little more, then the server
+#                   cuts the data connection and replies 426
 FAULTS_FILE = "ftp-faults.json"
 WRITE_COMMANDS = ("STOR", "APPE", "DELE", "RNFR", "RNTO", "MKD", "RMD", "SITE")
 
@@ -98,6 +101,17 @@ def serve_ftp(box):
         # The base class binds its read event to its own reader.
         handle_read_event = handle_read
 
+        def send(self, data):
+            sent = super().send(data)
+            if not hasattr(self, "fail_after"):
+                self.fail_after = ftp_faults(box).get("retr_fail_after")
+            limit = self.fail_after
+            if limit is not None and not self.receive and not self._closed \
+                    and self.tot_bytes_sent >= int(limit):
+                self._resp = ("426 Connection closed; transfer aborted.", logging.info)
+                self.close()
+            return sent
+
     logging.basicConfig(filename=str(box.statedir / "ftp.log"), level=logging.INFO,
                         format="%(message)s")
     authorizer = DummyAuthorizer()
@@ -138,9 +152,12 @@ def serve_ftp(box):
             return any(target == f or target.startswith(f.rstrip("/") + "/") for f in folders)
 
         def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
-            limit = ftp_faults(box).get("retr_cut_after")
-            # The cut needs the producer: no sendfile for this transfer.
-            self.use_sendfile = limit is None and type(self).use_sendfile
+            faults = ftp_faults(box)
+            limit = faults.get("retr_cut_after")
+            fail_after = faults.get("retr_fail_after")
+            # The cuts need the producer: no sendfile for this transfer.
+            self.use_sendfile = limit is None and fail_after is None \
+                and type(self).use_sendfile
             if cmd == "RETR" and isproducer and limit is not None:
                 data = CutProducer(data, int(limit))
             super().push_dtp_data(data, isproducer, file, cmd)
@@ -401,11 +418,30 @@ def serve_telnet(box):
 
 # --- HTTP ---------------------------------------------------------------------
 
+# The web interface's mode, switched while the box runs (tests/box/box http):
+# {"status": CODE} answers every reload request with CODE, {"silent": true}
+# reads requests and never answers. Read at every request.
+HTTP_MODE_FILE = "http-mode.json"
+
+
+def http_mode(box):
+    try:
+        return json.loads((box.statedir / HTTP_MODE_FILE).read_text())
+    except (OSError, ValueError):
+        return {}
+
+
 def serve_http(box):
     class Handler(http.server.BaseHTTPRequestHandler):
         def do_GET(self):
             box.log("http", self.path)
-            if self.path in RELOAD_PATHS:
+            mode = http_mode(box)
+            if mode.get("silent"):
+                time.sleep(600)
+                return
+            if self.path in RELOAD_PATHS and "status" in mode:
+                self.reply(int(mode["status"]), "text/plain", "refused\n")
+            elif self.path in RELOAD_PATHS:
                 self.reply(200, "text/plain", "ok\n")
             elif self.path == "/":
                 self.reply(200, "text/html",

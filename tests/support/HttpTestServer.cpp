@@ -29,6 +29,11 @@ void HttpTestServer::setDefaultPage(const QString &title) {
     m_defaultTitle = title;
 }
 
+void HttpTestServer::setReply(const QString &path, const QByteArray &status, const QByteArray &body,
+                              const QByteArray &headers) {
+    m_replies.insert(path, {status, body, headers});
+}
+
 void HttpTestServer::acceptAll() {
     while (QTcpSocket *socket = nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
@@ -44,6 +49,16 @@ void HttpTestServer::answer(QTcpSocket *socket) {
         return;
     const QString path = QString::fromLatin1(request.split(' ').value(1));
     m_paths << path;
+    m_heads << request.left(request.indexOf("\r\n\r\n"));
+    if (m_silent)
+        return;
+    if (m_replies.contains(path)) {
+        const Reply &reply = m_replies[path];
+        socket->write("HTTP/1.0 " + reply.status + "\r\n" + reply.headers + "Content-Length: " +
+                      QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
+        socket->disconnectFromHost();
+        return;
+    }
     const QString title = m_titles.value(path, m_defaultTitle);
     QByteArray status = "200 OK";
     QByteArray body;

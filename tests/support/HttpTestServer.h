@@ -22,9 +22,17 @@ public:
 
     void setPage(const QString &path, const QString &title);
     void setDefaultPage(const QString &title);
+    // A reply of its own for a path: the status line's code and reason
+    // ("302 Found"), the body, and header lines each ending in CR LF.
+    void setReply(const QString &path, const QByteArray &status, const QByteArray &body,
+                  const QByteArray &headers = QByteArray());
+    // Silent: every request is read and none is answered.
+    void setSilent(bool silent) { m_silent = silent; }
 
     // The path of every request so far, in order.
     QStringList paths() const { return m_paths; }
+    // The head of every request so far (request line and headers), in order.
+    QList<QByteArray> heads() const { return m_heads; }
     // The requests answered with a page.
     int pageRequests() const { return m_pageRequests; }
 
@@ -32,7 +40,14 @@ private:
     void acceptAll();
     void answer(QTcpSocket *socket);
 
+    struct Reply {
+        QByteArray status, body, headers;
+    };
+
     QHash<QString, QString> m_titles;
+    QHash<QString, Reply> m_replies;
+    QList<QByteArray> m_heads;
+    bool m_silent = false;
     QString m_defaultTitle;
     QStringList m_paths;
     int m_pageRequests = 0;

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -39,15 +38,6 @@ public:
 
 private:
     bool &m_running;
-};
-
-// The hourglass for the check; every override goes when it ends, however it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { RestoreDefaultCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
 void colourLamp(QFrame *lamp, bool green) {

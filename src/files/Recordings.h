@@ -1,0 +1,97 @@
+#pragma once
+
+// The recordings page: the box's recordings list read into a tree of movies
+// and their parts, the total size of a selection, and the download of a
+// part or a whole movie, part by part or joined into one local file.
+
+#include <QObject>
+#include <QString>
+
+#include "MainState.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFtpClient;
+class Transfers;
+class TsiLang;
+
+struct RecordingsView {
+    QPushButton *ReloadRecordings, *RecLoad, *MovieUp;
+    QLineEdit *MoviePath;
+    QToolButton *GetRecPath;
+    QTreeWidget *RecList;
+    QCheckBox *RecVerbinden, *CfgHDD;
+    QLabel *RecSize, *RecInfo;
+    QProgressBar *RecProgress;
+    QTreeWidget *ListFTP;
+    QPlainTextEdit *MemoFTP;
+};
+
+class Recordings : public QObject {
+    Q_OBJECT
+
+public:
+    Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Transfers &transfers,
+               const RecordingsView &view);
+
+    // -1 when no row of the remote list has this name (any letter case),
+    // else the number its size text begins with.
+    qint64 ListedFileSize(const QString &name) const;
+    void LoadRecordings();
+    void ReloadRecordingsClick(QObject *sender);
+    void RecListChange(QObject *sender, QTreeWidgetItem *node);
+    void RecLoadClick(QObject *sender);
+    void GetRecPathClick(QObject *sender);
+
+    // The page's operations wait for the box while events run; one of them
+    // at a time. The movie upload holds the mark for its whole run too.
+    class Operation {
+    public:
+        explicit Operation(Recordings &page);
+        ~Operation();
+        Operation(const Operation &) = delete;
+        Operation &operator=(const Operation &) = delete;
+        // False when another operation of the page was running: this one
+        // was refused and the user told.
+        explicit operator bool() const { return m_owner; }
+
+    private:
+        Recordings &m_page;
+        bool m_owner = false;
+    };
+
+private:
+    struct Download {
+        QString remotePath;
+        QString localName;
+    };
+
+    void fillTree(const QStringList &lines);
+    void showTotalSize(QTreeWidgetItem *node);
+    bool namesStayInFolder(const QList<Download> &downloads);
+    int askOverwrite(const QString &name, bool &all);
+    void showProgress(bool shown);
+    void downloadSinglePart(QTreeWidgetItem *partNode);
+    void downloadMovie(QTreeWidgetItem *movie);
+    void downloadJoined(const QList<Download> &parts);
+    void downloadSeparately(const QList<Download> &parts);
+    bool downloadPart(const Download &part, const QString &target, bool closeAfter);
+    void endOperation();
+
+    TMainState &m_state;
+    TFtpClient &m_Ftp1;
+    TsiLang &m_siLang1;
+    Transfers &m_transfers;
+    RecordingsView m_view;
+    bool m_operationRunning = false;
+    // A change of selection while an operation ran; its size is shown when
+    // the operation has ended.
+    bool m_sizeDeferred = false;
+};
