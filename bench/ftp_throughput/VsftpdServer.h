@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 
 class VsftpdServer {
 public:
@@ -41,6 +43,11 @@ public:
 private:
     QString root() const { return QDir(m_folder.path()).filePath(QStringLiteral("root")); }
 
+    static QString launchingUser() {
+        const passwd *entry = getpwuid(geteuid());
+        return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("root");
+    }
+
     static quint16 freePort() {
         QTcpServer probe;
         return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
@@ -67,6 +74,9 @@ private:
                                             "anon_other_write_enable=YES\n"
                                             "pasv_enable=NO\n"
                                             "port_enable=YES\n"
+                                            // Anonymous sessions run as the launching user,
+                                            // so no "ftp" account is needed.
+                                            "ftp_username=%4\n"
                                             "connect_from_port_20=NO\n"
                                             "secure_chroot_dir=%3\n"
                                             "seccomp_sandbox=NO\n"
@@ -74,14 +84,14 @@ private:
                                             "idle_session_timeout=600\n"
                                             "data_connection_timeout=600\n")
                                  .arg(port)
-                                 .arg(root(), empty);
+                                 .arg(root(), empty, launchingUser());
         return config.write(text.toUtf8()) > 0;
     }
 
     bool start() {
-        const QString vsftpd = QStringLiteral("/usr/sbin/vsftpd");
+        const QString vsftpd = QStringLiteral(TAVREL_VSFTPD);
         if (!QFile::exists(vsftpd)) {
-            m_error = QStringLiteral("vsftpd is not installed (scripts/setup installs it)");
+            m_error = QStringLiteral("vsftpd is not in .tools/vsftpd (scripts/setup fetches it)");
             return false;
         }
         const quint16 port = freePort();
