@@ -294,6 +294,9 @@ void TLsDirTreeCombo28::setSelectedPath(const QString &path) {
         return;
     m_selectedPath = path;
     clear();
-    addItem(QFileIconProvider().icon(QFileInfo(path)), QDir::toNativeSeparators(path));
+    // The tree's model has a folder's icon once it has read the folder; before
+    // the first popup there is no model and the item shows the path alone.
+    const QIcon icon = m_model ? m_model->fileIcon(m_model->index(path)) : QIcon();
+    addItem(icon, QDir::toNativeSeparators(path));
     Q_EMIT pathChanged(path);
 }
