@@ -6,6 +6,7 @@
 #include "Attribute.h"
 #include "Edit.h"
 #include "Editor.h"
+#include "FontConfigWarmUp.h"
 #include "GetPath.h"
 #include "Overwrite.h"
 #include "Splitting.h"
@@ -52,7 +53,9 @@ void destroyWindows() {
 int runTavrel(int argc, char **argv) {
     std::unique_ptr<TApplication> application;
     try {
+        FontConfigWarmUp fontConfig;
         application = std::make_unique<TApplication>(argc, argv);
+        fontConfig.wait();
         createWindows();
         Form1->show();
         application->exec();
