@@ -24,7 +24,11 @@ public:
     // window's close button).
     int ShowModal();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void createFolderModel();
     void DirTreeClick(const QModelIndex &index);
 
     QFileSystemModel *m_folders = nullptr;

@@ -6,6 +6,7 @@
 #include "Attribute.h"
 #include "Edit.h"
 #include "Editor.h"
+#include "FontConfigWarmUp.h"
 #include "GetPath.h"
 #include "Overwrite.h"
 #include "Splitting.h"
@@ -53,7 +54,9 @@ int runTavrel(int argc, char **argv) {
     std::unique_ptr<TApplication> application;
     int status = 0;
     try {
+        FontConfigWarmUp fontConfig;
         application = std::make_unique<TApplication>(argc, argv);
+        fontConfig.wait();
         createWindows();
         Form1->show();
         status = application->exec();

@@ -226,20 +226,12 @@ void TLsFilelistView28::openParent() {
 }
 
 TLsDirTreeCombo28::TLsDirTreeCombo28(QWidget *parent)
-    : QComboBox(parent), m_model(new QFileSystemModel(this)), m_popup(new QFrame(this, Qt::Popup)),
-      m_tree(new QTreeView(m_popup)) {
+    : QComboBox(parent), m_popup(new QFrame(this, Qt::Popup)), m_tree(new QTreeView(m_popup)) {
     setEditable(false);
-    m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot);
-    m_model->setReadOnly(true);
-    m_model->setRootPath(QDir::rootPath());
-
     static_cast<QFrame *>(m_popup)->setFrameStyle(QFrame::Box | QFrame::Plain);
     auto *layout = new QVBoxLayout(m_popup);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(m_tree);
-    m_tree->setModel(m_model);
-    for (int column = 1; column < m_model->columnCount(); ++column)
-        m_tree->hideColumn(column);
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -248,13 +240,28 @@ TLsDirTreeCombo28::TLsDirTreeCombo28(QWidget *parent)
     for (const auto role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
     m_tree->setPalette(palette);
+    connect(m_tree, &QAbstractItemView::clicked, this, &TLsDirTreeCombo28::pickIndex);
+    connect(m_tree, &QAbstractItemView::activated, this, &TLsDirTreeCombo28::pickIndex);
+}
+
+// The file system model starts reading folders and looking up their icons as
+// soon as it has a root, so it is made when the tree is first opened, not
+// while the window is being built.
+void TLsDirTreeCombo28::ensureModel() {
+    if (m_model)
+        return;
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::Hidden | QDir::NoDotAndDotDot);
+    m_model->setReadOnly(true);
+    m_model->setRootPath(QDir::rootPath());
+    m_tree->setModel(m_model);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_tree->hideColumn(column);
     // Folders are read in the background: keep the selected one in sight as its parents arrive.
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] {
         if (m_popup->isVisible())
             m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
-    connect(m_tree, &QAbstractItemView::clicked, this, &TLsDirTreeCombo28::pickIndex);
-    connect(m_tree, &QAbstractItemView::activated, this, &TLsDirTreeCombo28::pickIndex);
 }
 
 void TLsDirTreeCombo28::OpenPath(const QString &path) {
@@ -266,6 +273,7 @@ void TLsDirTreeCombo28::OpenPath(const QString &path) {
 void TLsDirTreeCombo28::showPopup() {
     const QPoint below = mapToGlobal(QPoint(0, height()));
     m_popup->setGeometry(below.x(), below.y(), width(), treeHeight);
+    ensureModel();
     if (!m_selectedPath.isEmpty()) {
         const QModelIndex index = m_model->index(m_selectedPath);
         m_tree->setCurrentIndex(index);
@@ -294,6 +302,9 @@ void TLsDirTreeCombo28::setSelectedPath(const QString &path) {
         return;
     m_selectedPath = path;
     clear();
-    addItem(m_model->fileIcon(m_model->index(path)), QDir::toNativeSeparators(path));
+    // The tree's model has a folder's icon once it has read the folder; before
+    // the first popup there is no model and the item shows the path alone.
+    const QIcon icon = m_model ? m_model->fileIcon(m_model->index(path)) : QIcon();
+    addItem(icon, QDir::toNativeSeparators(path));
     Q_EMIT pathChanged(path);
 }

@@ -78,6 +78,7 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
+    // The folder tree of the popup; it has its model from the first popup on.
     QTreeView *treeView() const { return m_tree; }
 
 Q_SIGNALS:
@@ -87,10 +88,11 @@ Q_SIGNALS:
     void pathChanged(const QString &path);
 
 private:
+    void ensureModel();
     void pickIndex(const QModelIndex &index);
     void setSelectedPath(const QString &path);
 
-    QFileSystemModel *m_model;
+    QFileSystemModel *m_model = nullptr;
     QWidget *m_popup;
     QTreeView *m_tree;
     QString m_selectedPath;
