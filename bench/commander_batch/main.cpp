@@ -17,7 +17,7 @@
 #include "Entry.h"
 #include "FtpTestServer.h"
 #include "LsFileExplorer.h"
-#include "TestFiles.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 

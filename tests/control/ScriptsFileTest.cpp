@@ -10,6 +10,7 @@
 #include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "ScriptsFile.h"
+#include "TestHelpers.h"
 
 namespace {
 
@@ -22,16 +23,9 @@ protected:
     std::unique_ptr<TIniFile> ini = std::make_unique<TIniFile>(path);
     ScriptsFile scripts{ini};
 
-    void writeRaw(const QByteArray &bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void writeRaw(const QByteArray &bytes) { ASSERT_TRUE(writeFile(path, bytes)); }
 
-    QByteArray readRaw() const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray readRaw() const { return readFile(path); }
 };
 
 QStringList numbered(int count) {

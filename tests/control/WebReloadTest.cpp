@@ -12,7 +12,7 @@
 
 #include "Entry.h"
 #include "HttpTestServer.h"
-#include "ModalByName.h"
+#include "ModalAnswers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -39,7 +39,7 @@ class WebReloadTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<HttpTestServer> m_web;
-    std::unique_ptr<ModalByName> m_answers;
+    std::unique_ptr<ModalAnswers> m_answers;
 
 private Q_SLOTS:
     void init() {
@@ -47,7 +47,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
         m_web = std::make_unique<HttpTestServer>();
         QVERIFY(m_web->start());
-        m_answers = std::make_unique<ModalByName>();
+        m_answers = std::make_unique<ModalAnswers>();
         createWindows();
         ui().CfgDreamIP->setText(m_web->address());
         ui().ToolsMemo->clear();

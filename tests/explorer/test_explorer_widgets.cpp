@@ -1,4 +1,5 @@
 #include "LsFileExplorer.h"
+#include "TestHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,6 @@
 #include <QTest>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content = "x") {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
 
 QStringList captions(const TLsFilelistView28 &list) {
     QStringList result;
@@ -55,10 +50,10 @@ void ExplorerTest::init() {
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir("movies"));
     QVERIFY(QDir(m_dir->path()).mkdir(".config"));
-    writeFile(path("b.ts"), "12345");
-    writeFile(path("A.txt"));
-    writeFile(path(".hidden"));
-    writeFile(path("movies/one.ts"));
+    QVERIFY(writeFile(path("b.ts"), "12345"));
+    QVERIFY(writeFile(path("A.txt"), "x"));
+    QVERIFY(writeFile(path(".hidden"), "x"));
+    QVERIFY(writeFile(path("movies/one.ts"), "x"));
 }
 
 void ExplorerTest::listsEveryEntryFoldersFirst() {
@@ -142,7 +137,7 @@ void ExplorerTest::followsChangesOfTheFolderKeepingSelection() {
     TLsFilelistView28 list;
     list.SetDirectory(m_dir->path());
     list.setItemSelected(4, true);
-    writeFile(path("0-new.ts"));
+    QVERIFY(writeFile(path("0-new.ts"), "x"));
 
     QTRY_COMPARE(list.itemCount(), 6);
     QCOMPARE(list.itemCaption(3), QString("0-new.ts"));

@@ -21,9 +21,9 @@
 #include "Entry.h"
 #include "FtpTestServer.h"
 #include "LsFileExplorer.h"
-#include "ModalSequence.h"
+#include "ModalAnswers.h"
 #include "SiLang.h"
-#include "TestFiles.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -183,7 +183,7 @@ private Q_SLOTS:
         addListedRow("-rw-r--r--", QStringLiteral("ghost"));
         QCOMPARE(row(QStringLiteral("f"))->text(2), QStringLiteral("44"));
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 QCOMPARE(AttributeDlg->Panel1->text(), QStringLiteral("044"));
@@ -207,7 +207,7 @@ private Q_SLOTS:
         QVERIFY(ftpLog().contains(QStringLiteral("> SITE chmod 640 ghost")));
         QCOMPARE(row(QStringLiteral("ghost"))->text(2), QStringLiteral("644"));
         QVERIFY(Form1->Ftp1->LocalFileName.isEmpty());
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void renameThroughTheListsOwnEditShowsTheBoxsAnswer() {
@@ -241,7 +241,7 @@ private Q_SLOTS:
 
     void newFolderWithAnEmptyNameIsSentAndListed() {
         connectForm();
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.then([](QWidget *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Editor"));
             qobject_cast<QDialog *>(window)->accept();
@@ -257,11 +257,11 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_server->path(QStringLiteral("gone.conf")), "a\n"));
         connectForm();
         QVERIFY(QFile::remove(m_server->path(QStringLiteral("gone.conf"))));
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.answerBox(QMessageBox::Ok);
         selectRows({QStringLiteral("gone.conf")});
         ui().FTPEdit1->trigger();
-        QCOMPARE(answers.seen,
+        QCOMPARE(answers.seen(),
                  QStringList{QStringLiteral("Hinweis: Die Datei kam nicht vollständig von der "
                                             "Dreambox an und wird nicht geöffnet.")});
         QVERIFY(workingCopies().isEmpty());
@@ -275,7 +275,7 @@ private Q_SLOTS:
         Form1->Ftp1->Cwd();
         Form1->siLangDispatcher1->SetActiveLanguage(3);
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 EditorFrm->Memo1->moveCursor(QTextCursor::End);
@@ -290,13 +290,13 @@ private Q_SLOTS:
             .answerBox(QMessageBox::Ok);
         selectRows({QStringLiteral("conf")});
         ui().FTPEdit1->trigger();
-        QCOMPARE(answers.seen.size(), 3);
+        QCOMPARE(answers.seen().size(), 3);
         // Dutch runs the name and its text together.
-        QCOMPARE(answers.seen.at(1), QStringLiteral("Frage:: confvervangen. Zeker weten ?"));
+        QCOMPARE(answers.seen().at(1), QStringLiteral("Frage:: confvervangen. Zeker weten ?"));
         const QStringList kept = workingCopies();
         QCOMPARE(kept.size(), 1);
         const QString path = AppPath + kept.first();
-        QVERIFY(answers.seen.at(2).endsWith(QStringLiteral("bewaard in:\n") + path));
+        QVERIFY(answers.seen().at(2).endsWith(QStringLiteral("bewaard in:\n") + path));
         QCOMPARE(readFile(path), QByteArray("a=1\nb=2\n"));
     }
 

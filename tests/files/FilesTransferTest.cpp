@@ -2,6 +2,7 @@
 #include "FtpTestServer.h"
 #include "RemoteEntry.h"
 #include "SplitParts.h"
+#include "TestHelpers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,11 +18,6 @@ QByteArray patterned(qint64 size) {
     for (qint64 i = 0; i < size; ++i)
         data[i] = char((i * 13 + i / 509) & 0xff);
     return data;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool makeFile(const QString &path, qint64 size, const QByteArray &content = {}) {
@@ -106,7 +102,7 @@ private Q_SLOTS:
         for (int i = 0; i < parts.size(); ++i) {
             const QString name = splitPartName(QStringLiteral("movie.ts"), i);
             QCOMPARE(sent.at(i), name);
-            const QByteArray part = readAll(m_server->path(name));
+            const QByteArray part = readFile(m_server->path(name));
             QCOMPARE(qint64(part.size()), parts.at(i));
             joined += part;
         }

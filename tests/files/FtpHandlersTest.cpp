@@ -19,6 +19,7 @@
 #include "ListingBounds.h"
 #include "MainState.h"
 #include "RemoteEntry.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -49,16 +50,6 @@ QStringList rows() {
 QTreeWidgetItem *row(const QString &name) {
     const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
     return found.isEmpty() ? nullptr : found.first();
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString &folder) {

@@ -1,6 +1,7 @@
 #include "FtpClient.h"
 #include "FtpTestServer.h"
 #include "FtpText.h"
+#include "TestHelpers.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -54,20 +55,6 @@ struct EventLog {
         return lines.join(QLatin1Char('\n')).contains(text);
     }
 };
-
-QByteArray fileHash(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result();
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 QByteArray patterned(qint64 size) {
     QByteArray data(size, Qt::Uninitialized);
@@ -290,7 +277,7 @@ private Q_SLOTS:
         ftp.LocalFileName = local;
         ftp.HostFileName = QStringLiteral("box/a.bin");
         QVERIFY(ftp.Put());
-        QCOMPARE(fileHash(m_server->path(QStringLiteral("box/a.bin"))), fileHash(local));
+        QCOMPARE(fileDigest({m_server->path(QStringLiteral("box/a.bin"))}), fileDigest({local}));
         QVERIFY(ftp.Append());
         QCOMPARE(QFileInfo(m_server->path(QStringLiteral("box/a.bin"))).size(), 2 * content.size());
         QVERIFY(ftp.Size());
