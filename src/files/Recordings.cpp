@@ -16,7 +16,7 @@
 #include "Application.h"
 #include "FtpClient.h"
 #include "GetPath.h"
-#include "LocalName.h"
+#include "LocalNames.h"
 #include "MessageBoxes.h"
 #include "Overwrite.h"
 #include "RecordingsList.h"
@@ -244,7 +244,7 @@ void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
     const Download part{partNode->text(0), movieFileName(partNode->text(0))};
     if (!namesStayInFolder({part}))
         return;
-    const QString target = localFilePath(m_view.MoviePath->text(), part.localName);
+    const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
     showProgress(true);
     bool all = false;
     if (QFile::exists(target) && askOverwrite(part.localName, all) == 0) {
@@ -278,7 +278,7 @@ void Recordings::downloadMovie(QTreeWidgetItem *movie) {
 void Recordings::downloadSeparately(const QList<Download> &parts) {
     bool all = false;
     for (const Download &part : parts) {
-        const QString target = localFilePath(m_view.MoviePath->text(), part.localName);
+        const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
         showProgress(true);
         if (!all && QFile::exists(target) && askOverwrite(part.localName, all) == 0) {
             showProgress(false);
@@ -294,7 +294,7 @@ void Recordings::downloadSeparately(const QList<Download> &parts) {
 
 void Recordings::downloadJoined(const QList<Download> &parts) {
     const QString name = parts.first().localName;
-    const QString target = localFilePath(m_view.MoviePath->text(), name);
+    const QString target = localPathInFolder(m_view.MoviePath->text(), name);
     const bool existed = QFile::exists(target);
     showProgress(true);
     bool all = false;
@@ -336,7 +336,7 @@ bool Recordings::downloadPart(const Download &part, const QString &target, bool 
 
 bool Recordings::namesStayInFolder(const QList<Download> &downloads) {
     for (const Download &download : downloads) {
-        if (isPlainFileName(download.localName))
+        if (isPlainLocalName(download.localName))
             continue;
         const QString text = QStringLiteral("Download refused: the part %1 gives no file name of "
                                             "its own in the target folder.")
