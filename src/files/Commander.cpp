@@ -22,6 +22,7 @@
 #include "Overwrite.h"
 #include "RemoteListing.h"
 #include "RemoteRows.h"
+#include "RunGuard.h"
 #include "SiLang.h"
 #include "Transfers.h"
 
@@ -113,16 +114,11 @@ void Commander::buildPopup() {
 }
 
 void Commander::exclusive(const std::function<void()> &operation) {
-    if (m_operationRunning) {
+    const RunGuard run(m_operationRunning, [this] {
         m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP component not ready"));
-        return;
-    }
-    m_operationRunning = true;
-    struct Reset {
-        bool &running;
-        ~Reset() { running = false; }
-    } reset{m_operationRunning};
-    operation();
+    });
+    if (run)
+        operation();
 }
 
 void Commander::showProgress(bool shown) {

@@ -66,19 +66,15 @@ bool isRoot(const QTreeWidgetItem *node) {
 
 } // namespace
 
-Recordings::Operation::Operation(Recordings &page) : m_page(page) {
-    if (!m_page.m_operationRunning) {
-        m_page.m_operationRunning = true;
-        m_owner = true;
-        return;
-    }
-    ShowInfo(QStringLiteral("The recordings page is still waiting for the box.\n"
-                            "Please try again when it has finished."));
-}
+Recordings::Operation::Operation(Recordings &page)
+    : m_page(page), m_run(page.m_operationRunning, [] {
+          ShowInfo(QStringLiteral("The recordings page is still waiting for the box.\n"
+                                  "Please try again when it has finished."));
+      }) {}
 
 Recordings::Operation::~Operation() {
-    if (m_owner)
-        m_page.endOperation();
+    if (m_run)
+        m_page.showDeferredSize();
 }
 
 Recordings::Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Transfers &transfers,
@@ -96,13 +92,12 @@ Recordings::Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Tr
     });
 }
 
-void Recordings::endOperation() {
-    m_operationRunning = false;
+void Recordings::showDeferredSize() {
     if (!m_sizeDeferred)
         return;
     m_sizeDeferred = false;
-    // Later, from the event loop: the operation's own caller is still
-    // unwinding here.
+    // Later, from the event loop, when the operation's mark is gone: its own
+    // caller is still unwinding here.
     QMetaObject::invokeMethod(
         this,
         [this] {
