@@ -241,8 +241,8 @@ void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
         return;
     const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
     showProgress(true);
-    bool all = false;
-    if (QFile::exists(target) && askOverwrite(part.localName, all) == 0) {
+    OverwriteQuestions questions(false);
+    if (QFile::exists(target) && !questions.confirm(part.localName)) {
         showProgress(false);
         return;
     }
@@ -271,11 +271,11 @@ void Recordings::downloadMovie(QTreeWidgetItem *movie) {
 }
 
 void Recordings::downloadSeparately(const QList<Download> &parts) {
-    bool all = false;
+    OverwriteQuestions questions(false);
     for (const Download &part : parts) {
         const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
         showProgress(true);
-        if (!all && QFile::exists(target) && askOverwrite(part.localName, all) == 0) {
+        if (QFile::exists(target) && !questions.confirm(part.localName)) {
             showProgress(false);
             continue;
         }
@@ -292,8 +292,8 @@ void Recordings::downloadJoined(const QList<Download> &parts) {
     const QString target = localPathInFolder(m_view.MoviePath->text(), name);
     const bool existed = QFile::exists(target);
     showProgress(true);
-    bool all = false;
-    if (existed && askOverwrite(name, all) == 0) {
+    OverwriteQuestions questions(false);
+    if (existed && !questions.confirm(name)) {
         showProgress(false);
         return;
     }
@@ -341,20 +341,6 @@ bool Recordings::namesStayInFolder(const QList<Download> &downloads) {
         return false;
     }
     return true;
-}
-
-// The overwrite question; a choice of All sets all.
-int Recordings::askOverwrite(const QString &name, bool &all) {
-    if (!OverwriteDlg)
-        return 0;
-    OverwriteDlg->DeleteMode = false;
-    if (auto *label = OverwriteDlg->findChild<QLabel *>(QStringLiteral("Datei")))
-        label->setText(name);
-    OverwriteDlg->UserChoice = 0;
-    OverwriteDlg->exec();
-    if (OverwriteDlg->UserChoice == 2)
-        all = true;
-    return OverwriteDlg->UserChoice;
 }
 
 void Recordings::showProgress(bool shown) {

@@ -77,7 +77,6 @@ private:
     void fillTree(const QStringList &lines);
     void showTotalSize(QTreeWidgetItem *node);
     bool namesStayInFolder(const QList<Download> &downloads);
-    int askOverwrite(const QString &name, bool &all);
     void showProgress(bool shown);
     void downloadSinglePart(QTreeWidgetItem *partNode);
     void downloadMovie(QTreeWidgetItem *movie);

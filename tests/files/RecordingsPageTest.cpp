@@ -108,10 +108,13 @@ private:
         ui().RecList->setCurrentItem(item);
     }
 
-    void answerOverwrite(int choice) {
-        m_answers->then(QStringLiteral("TOverwriteDlg"), [choice](QWidget *dialog) {
-            OverwriteDlg->UserChoice = choice;
-            dialog->close();
+    // The overwrite question about the file, answered with one of its buttons.
+    void answerOverwrite(const QString &name, QPushButton *TOverwriteDlg::*button) {
+        m_answers->then(QStringLiteral("TOverwriteDlg"), [name, button](QWidget *) {
+            QCOMPARE(OverwriteDlg->Datei->text(), name);
+            QCOMPARE(OverwriteDlg->Label2->text(),
+                     QStringLiteral("existiert bereits!  Überschreiben?"));
+            (OverwriteDlg->*button)->click();
         });
     }
 
@@ -278,25 +281,26 @@ private Q_SLOTS:
 
         // Joined over an existing file: No keeps it and fetches nothing.
         QVERIFY(writeFile(local(QStringLiteral("film.ts")), "mine"));
-        answerOverwrite(0);
+        answerOverwrite(QStringLiteral("film.ts"), &TOverwriteDlg::CancelBtn);
         const int retrieved = count(ftpLog(), QStringLiteral("> RETR "));
         Form1->recordings->RecLoadClick(nullptr);
         QCOMPARE(m_answers->pending(), 0);
         QCOMPARE(readFile(local(QStringLiteral("film.ts"))), QByteArray("mine"));
         QCOMPARE(count(ftpLog(), QStringLiteral("> RETR ")), retrieved);
-        answerOverwrite(1);
+        answerOverwrite(QStringLiteral("film.ts"), &TOverwriteDlg::OKBtn);
         Form1->recordings->RecLoadClick(nullptr);
         QCOMPARE(readFile(local(QStringLiteral("film.ts"))), film());
 
         // Separately: each existing part is asked about until All.
         ui().RecVerbinden->setChecked(false);
         QVERIFY(QFile::remove(local(QStringLiteral("film.ts.001"))));
-        answerOverwrite(2);
+        answerOverwrite(QStringLiteral("film.ts"), &TOverwriteDlg::AlleBtn);
         Form1->recordings->RecLoadClick(nullptr);
         QCOMPARE(m_answers->pending(), 0);
         QCOMPARE(readFile(local(QStringLiteral("film.ts"))), bytes(30000, 'a'));
         QCOMPARE(readFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
         QCOMPARE(readFile(local(QStringLiteral("film.ts.002"))), bytes(1234, 'c'));
+        QVERIFY(m_answers->unexpected().isEmpty());
     }
 
     void joinedDownloadStopsAtAPartThatFails() {
