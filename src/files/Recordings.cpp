@@ -20,6 +20,7 @@
 #include "MessageBoxes.h"
 #include "Overwrite.h"
 #include "RecordingsList.h"
+#include "RemoteRows.h"
 #include "SiLang.h"
 #include "SizeDisplay.h"
 #include "Transfers.h"
@@ -29,15 +30,18 @@ namespace {
 // Pictures of the shared file icons: the root, a movie, a part.
 enum TreePicture { RootPicture = 0, PartPicture = 1, MoviePicture = 6 };
 
-QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &text, TreePicture picture) {
-    auto *node = new QTreeWidgetItem(parent, QStringList{text});
+// A node keeps its text as the list holds it, in wire text (FtpText.h), and
+// shows its display form.
+QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &listed, TreePicture picture) {
+    auto *node = new QTreeWidgetItem(parent, QStringList{shownName(listed)});
+    node->setData(0, RemoteNameRole, listed);
     node->setIcon(0, QIcon(QStringLiteral(":/images/fileicon%1.png").arg(int(picture))));
     return node;
 }
 
-// A row's name in the remote list.
-QString remoteName(const QTreeWidgetItem *row) {
-    return row->text(0);
+// The box's path of a part node, with its exact bytes.
+QString partPath(const QTreeWidgetItem *node) {
+    return node->data(0, RemoteNameRole).toString();
 }
 
 // The number a size text begins with: its leading decimal digits.
@@ -90,6 +94,10 @@ Recordings::Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Tr
     connect(m_view.RecList, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *node) {
         TApplication::runGuarded([this, node] { RecListChange(m_view.RecList, node); });
     });
+}
+
+Recordings::Download Recordings::downloadOf(const QString &partPath) {
+    return {partPath, shownName(movieFileName(partPath))};
 }
 
 void Recordings::showDeferredSize() {
@@ -201,13 +209,13 @@ void Recordings::showTotalSize(QTreeWidgetItem *node) {
     // 64 bits: a recording of several parts passes 4 GiB.
     qint64 sum = 0;
     if (node->childCount() == 0) {
-        m_Ftp1.HostFileName = movieFileName(node->text(0));
+        m_Ftp1.HostFileName = movieFileName(partPath(node));
         m_Ftp1.Size();
         sum = qMax<qint64>(0, m_Ftp1.ReplySize);
         m_Ftp1.HostFileName.clear();
     }
     for (int i = 0; i < node->childCount(); ++i) {
-        m_Ftp1.HostFileName = movieFileName(node->child(i)->text(0));
+        m_Ftp1.HostFileName = movieFileName(partPath(node->child(i)));
         m_Ftp1.LocalFileName = QStringLiteral("dummy");
         m_Ftp1.Size();
         sum += qMax<qint64>(0, m_Ftp1.ReplySize);
@@ -236,7 +244,7 @@ void Recordings::RecLoadClick(QObject *) {
 }
 
 void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
-    const Download part{partNode->text(0), movieFileName(partNode->text(0))};
+    const Download part = downloadOf(partPath(partNode));
     if (!namesStayInFolder({part}))
         return;
     const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
@@ -256,10 +264,8 @@ void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
 
 void Recordings::downloadMovie(QTreeWidgetItem *movie) {
     QList<Download> parts;
-    for (int i = 0; i < movie->childCount(); ++i) {
-        const QString path = movie->child(i)->text(0);
-        parts.append({path, movieFileName(path)});
-    }
+    for (int i = 0; i < movie->childCount(); ++i)
+        parts.append(downloadOf(partPath(movie->child(i))));
     if (!m_view.RecVerbinden->isChecked()) {
         if (namesStayInFolder(parts))
             downloadSeparately(parts);
@@ -311,7 +317,7 @@ void Recordings::downloadJoined(const QList<Download> &parts) {
         const QString text =
             QStringLiteral("Joined download stopped: %1 did not arrive whole, so no joined file "
                            "was kept as %2.")
-                .arg(part.remotePath, target);
+                .arg(shownName(part.remotePath), target);
         m_view.MemoFTP->appendPlainText(text);
         ShowInfo(text);
         return;
@@ -335,7 +341,7 @@ bool Recordings::namesStayInFolder(const QList<Download> &downloads) {
             continue;
         const QString text = QStringLiteral("Download refused: the part %1 gives no file name of "
                                             "its own in the target folder.")
-                                 .arg(download.remotePath);
+                                 .arg(shownName(download.remotePath));
         m_view.MemoFTP->appendPlainText(text);
         ShowInfo(text);
         return false;

@@ -69,10 +69,12 @@ public:
     };
 
 private:
+    // A part's download: the local file takes the display form of its name.
     struct Download {
         QString remotePath;
         QString localName;
     };
+    static Download downloadOf(const QString &partPath);
 
     void fillTree(const QStringList &lines);
     void showTotalSize(QTreeWidgetItem *node);

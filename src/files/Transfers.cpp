@@ -1,6 +1,7 @@
 #include "Transfers.h"
 
 #include "FtpClient.h"
+#include "FtpText.h"
 #include "MessageBoxes.h"
 #include "SiLang.h"
 #include "SizeDisplay.h"
@@ -142,7 +143,7 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     // which then reports success; only the announced size tells.
     if (sizeKnown && arrived < m_state.TransferSize) {
         failDownload(QStringLiteral("Download of %1 incomplete: %2 of %3 bytes arrived")
-                         .arg(remoteName)
+                         .arg(ftpDisplayText(remoteName))
                          .arg(arrived)
                          .arg(m_state.TransferSize));
         return false;

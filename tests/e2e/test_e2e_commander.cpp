@@ -300,6 +300,47 @@ private Q_SLOTS:
         QVERIFY(answers.unexpected().isEmpty());
     }
 
+    // Names in Latin-1 bytes, as older images write them: entered,
+    // downloaded, renamed and deleted with the bytes the box listed, shown
+    // read as Latin-1.
+    void namesInLatin1KeepTheBoxsBytes() {
+        useBoxFolder(QStringLiteral("latin"));
+        const QByteArray folder = QFile::encodeName(m_boxFolder) + "/Ordner \xe4/";
+        QVERIFY(makeFolderAtBytes(folder.chopped(1)));
+        QVERIFY(writeFileAtBytes(folder + "Gr\374\337e.ts", "latin one"));
+        QVERIFY(writeFileAtBytes(folder + "zwei \xe9.txt", "two"));
+        relist();
+
+        QTreeWidget *list = ui().ListFTP;
+        const QPoint where = list->visualItemRect(row(QStringLiteral("Ordner ä"))).center();
+        doubleClick(list->viewport(), where);
+        QTRY_COMPARE(ui().FTPCurDir->caption(), QStringLiteral("/tmp/latin/Ordner ä"));
+        QTRY_COMPARE(remoteNames(), (QStringList{"Grüße.ts", "zwei é.txt"}));
+        QVERIFY(ftpLog().contains(QStringLiteral("Moved to: /tmp/latin/Ordner ä")));
+
+        selectRows({"Grüße.ts"});
+        ui().FTPDownload->click();
+        QCOMPARE(readFile(pane(QStringLiteral("Grüße.ts"))), QByteArray("latin one"));
+        QVERIFY(ftpLog().contains(QStringLiteral("> RETR Grüße.ts")));
+
+        renameInList(QStringLiteral("zwei é.txt"), QStringLiteral("drei é.txt"));
+        QTRY_VERIFY(existsAtBytes(folder + "drei \xc3\xa9.txt"));
+        QVERIFY(!existsAtBytes(folder + "zwei \xe9.txt"));
+        QTRY_VERIFY(row(QStringLiteral("drei é.txt")));
+
+        ModalAnswers answers;
+        answers.then([](QWidget *) {
+            QCOMPARE(OverwriteDlg->Datei->text(), QStringLiteral("Grüße.ts"));
+            OverwriteDlg->OKBtn->click();
+        });
+        selectRows({"Grüße.ts"});
+        choose(ui().Delete1);
+        QVERIFY(!existsAtBytes(folder + "Gr\374\337e.ts"));
+        QCOMPARE(readFileAtBytes(folder + "drei \xc3\xa9.txt"), QByteArray("two"));
+        QCOMPARE(remoteNames(), QStringList{QStringLiteral("drei é.txt")});
+        QVERIFY(answers.unexpected().isEmpty());
+    }
+
     void permissionsChangeTheFilesMode() {
         useBoxFolder(QStringLiteral("modes"));
         putOnBox(QStringLiteral("run.sh"), "#!/bin/sh\n");

@@ -18,13 +18,6 @@ QStringList captions(const TLsFilelistView28 &list) {
     return result;
 }
 
-// The whole sequence a real double click delivers to a widget.
-void doubleClick(QWidget *widget, const QPoint &pos) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
-}
-
 } // namespace
 
 class ExplorerTest : public QObject {

@@ -303,6 +303,26 @@ private Q_SLOTS:
         QVERIFY(m_answers->unexpected().isEmpty());
     }
 
+    // A recording whose name is Latin-1 bytes: its parts are found in the
+    // listing, the tree shows it read as Latin-1, and the joined download
+    // asks for the box's bytes and takes the shown name.
+    void recordingsNamedInLatin1() {
+        const QByteArray path = "/hdd/movie/Gr\374\337e.ts";
+        const QByteArray folder = QFile::encodeName(m_server->root());
+        QVERIFY(writeFileAtBytes(folder + path, "first "));
+        QVERIFY(writeFileAtBytes(folder + path + ".001", "second"));
+        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
+                          "#NAME x\n#SERVICE: 1:0:1:6dca:44d:1:c00000:0:0:0:" + path +
+                              "\n#DESCRIPTION: Gr\374\337e\n#TYPE 16385\n" + path + "\n"));
+        Form1->recordings->LoadRecordings();
+        QCOMPARE(tree(), (QStringList{"Aufgenommene Filme", "  Grüße", "    /hdd/movie/Grüße.ts",
+                                      "    /hdd/movie/Grüße.ts.001"}));
+        select(QStringLiteral("Grüße"));
+        Form1->recordings->RecLoadClick(nullptr);
+        QCOMPARE(readFile(local(QStringLiteral("Grüße.ts"))), QByteArray("first second"));
+        QVERIFY(m_answers->boxes().isEmpty());
+    }
+
     void joinedDownloadStopsAtAPartThatFails() {
         writeMovies();
         // A part the server cannot send.

@@ -4,10 +4,12 @@
 // user on 127.0.0.1. The process is killed by its PID when the object goes.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <memory>
 
 class FtpTestServer {
@@ -17,7 +19,12 @@ public:
 
     // Options go to the server script after the login (see ftp_server.py).
     explicit FtpTestServer(const QStringList &options = {}) : m_options(options) { start(); }
-    ~FtpTestServer() { stop(); }
+    ~FtpTestServer() {
+        stop();
+        // By its bytes: a test's names that are not UTF-8 go too.
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(m_root.path()).toStdString(), error);
+    }
 
     bool start() {
         m_process = std::make_unique<QProcess>();

@@ -1,15 +1,18 @@
 #pragma once
 
 // Small helpers the tests, show programs and benchmarks share: whole files,
-// large patterned files and their digests, a tree widget as text, and the
-// process's memory figures.
+// large patterned files and their digests, a tree widget as text, a double
+// click, and the process's memory figures.
 
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 inline bool writeFile(const QString &path, const QByteArray &data) {
@@ -21,6 +24,33 @@ inline bool writeFile(const QString &path, const QByteArray &data) {
 inline QByteArray readFile(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Files and folders named by their bytes, for names that are not UTF-8
+// (QFile would write them as UTF-8).
+inline std::filesystem::path bytePath(const QByteArray &path) {
+    return std::filesystem::path(path.toStdString());
+}
+
+inline bool writeFileAtBytes(const QByteArray &path, const QByteArray &data) {
+    std::ofstream file(bytePath(path), std::ios::binary);
+    return file.write(data.constData(), data.size()).good();
+}
+
+inline QByteArray readFileAtBytes(const QByteArray &path) {
+    std::ifstream file(bytePath(path), std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return QByteArray::fromStdString(data);
+}
+
+inline bool makeFolderAtBytes(const QByteArray &path) {
+    std::error_code error;
+    return std::filesystem::create_directory(bytePath(path), error);
+}
+
+inline bool existsAtBytes(const QByteArray &path) {
+    std::error_code error;
+    return std::filesystem::exists(bytePath(path), error);
 }
 
 // A file of size bytes in a pattern of its seed, written a MiB at a time;
@@ -70,6 +100,14 @@ inline QStringList treeLines(const QTreeWidget *tree) {
 inline QTreeWidgetItem *treeNode(const QTreeWidget *tree, const QString &text) {
     const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// The whole sequence a mouse delivers for a double click: the first click
+// selects, the second is the double click.
+inline void doubleClick(QWidget *widget, const QPoint &pos) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
 
 // A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"), or -1.
