@@ -437,6 +437,35 @@ private Q_SLOTS:
         QVERIFY(answers.unexpected().isEmpty());
     }
 
+    // The box ends a file's data early and reports success: only the size it
+    // announced tells.
+    void cutDownloadsAreNeitherKeptNorShownAsWhole() {
+        useBoxFolder(QStringLiteral("cut"));
+        putOnBox(QStringLiteral("a-big.bin"), randomBytes(300000));
+        putOnBox(QStringLiteral("b-small.txt"), "small\n");
+        relist();
+        setBoxFaults(QStringLiteral(R"({"retr_cut_after": 200000})"));
+        const qsizetype logStart = ftpLog().size();
+        selectRows({"a-big.bin", "b-small.txt"});
+        ui().FTPDownload->click();
+
+        const QString log = ftpLog().mid(logStart);
+        QVERIFY(log.contains(
+            QStringLiteral("Download of a-big.bin incomplete: 200000 of 300000 bytes arrived\n"
+                           "Download canceled!")));
+        QCOMPARE(QDir(m_pane->path()).entryList({QStringLiteral("a-big.bin*")}), QStringList());
+        QCOMPARE(readFile(pane(QStringLiteral("b-small.txt"))), QByteArray("small\n"));
+
+        ModalAnswers answers;
+        answers.answerBox(QMessageBox::Ok);
+        selectRows({"a-big.bin"});
+        choose(ui().FTPView1);
+        setBoxFaults(QString());
+        QCOMPARE(answers.seen().size(), 1);
+        QVERIFY(answers.seen().at(0).contains(QStringLiteral("nicht vollständig")));
+        QCOMPARE(QDir(AppPath).entryList({QStringLiteral("view-*")}, QDir::Files), QStringList());
+    }
+
     void failedTransfersAreNeitherShownNorSentAsWhole() {
         useBoxFolder(QStringLiteral("faults"));
         putOnBox(QStringLiteral("conf"), "a=1\n");

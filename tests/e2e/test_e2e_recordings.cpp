@@ -157,14 +157,30 @@ private Q_SLOTS:
         QVERIFY(m_answers->boxes().isEmpty());
     }
 
-    void partCutOffByTheBoxKeepsNoJoinedFile() {
-        // The first part (100,000 bytes) arrives, the second breaks off.
+    // The first part (100,000 bytes) arrives, the second breaks off: the
+    // connection is cut, or it ends early with the box's success reply, short
+    // of the size the box announced.
+    void partThatBreaksOffKeepsNoJoinedFile_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("cut") << QStringLiteral(R"({"retr_fail_after": 200000})")
+                             << QStringLiteral("Joined download stopped: ");
+        QTest::newRow("short") << QStringLiteral(R"({"retr_cut_after": 200000})")
+                               << QStringLiteral("Download of %1.001 incomplete: 200000 of 300000 "
+                                                 "bytes arrived")
+                                      .arg(tatort);
+    }
+
+    void partThatBreaksOffKeepsNoJoinedFile() {
+        QFETCH(QString, fault);
+        QFETCH(QString, told);
         const qsizetype logStart = ui().MemoFTP->toPlainText().size();
-        setBoxFaults(QStringLiteral(R"({"retr_fail_after": 200000})"));
+        setBoxFaults(fault);
         download(QStringLiteral("Tatort"), true);
         setBoxFaults(QString());
         QVERIFY(QDir(m_local->path()).isEmpty());
         const QString log = ui().MemoFTP->toPlainText().mid(logStart);
+        QVERIFY(log.contains(told));
         QVERIFY(log.contains(QStringLiteral("Joined download stopped: ") + tatort + ".001"));
         QVERIFY(!log.contains(QStringLiteral("> RETR ") + tatort + ".002"));
         QCOMPARE(m_answers->boxes().size(), 1);
