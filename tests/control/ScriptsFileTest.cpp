@@ -62,6 +62,25 @@ TEST_F(ScriptsFileTest, StandardScriptLoadsByItsCountWithoutRegardToCase) {
     EXPECT_EQ(lines, QStringList({"", ""}));
 }
 
+// A hand-edited count does not make a load run without end: the missing lines
+// read as empty ones up to a bound, and every stored line comes back.
+TEST_F(ScriptsFileTest, AHugeCountReadsABoundedNumberOfLines) {
+    writeRaw("[MOUNT CF]\r\nLines=2147483647\r\nLine1=a\r\nLine3=c\r\n"
+             "[UserScripts]\r\nBig=2000000000\r\n[Big]\r\nLine1=x\r\n");
+    QStringList lines;
+    EXPECT_EQ(scripts.LoadStdScript(mountCf, lines), 2147483647);
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_EQ(lines.mid(0, 4), QStringList({"a", "", "c", ""}));
+    EXPECT_EQ(scripts.LoadUserScript(QStringLiteral("Big"), lines), 2000000000);
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_EQ(lines.first(), QStringLiteral("x"));
+
+    const QStringList stored = numbered(1005);
+    scripts.SaveUserScript(QStringLiteral("Big"), stored);
+    EXPECT_EQ(scripts.LoadUserScript(QStringLiteral("Big"), lines), 1005);
+    EXPECT_EQ(lines, stored);
+}
+
 TEST_F(ScriptsFileTest, StandardSaveReplacesTheWholeSectionAtTheEndOfTheFile) {
     writeRaw("[MOUNT CF]\r\nLines=5\r\nLine1=1\r\nLine2=2\r\nLine3=3\r\nLine4=4\r\nLine5=5\r\n"
              "[MOUNT HDD]\r\nLines=0\r\n");
