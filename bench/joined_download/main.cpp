@@ -87,10 +87,7 @@ int main(int argc, char **argv) {
 
     createWindows();
     TFtpClient *ftp = Form1->Ftp1;
-    ftp->HostName = QStringLiteral("127.0.0.1");
-    ftp->Port = server.port();
-    ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-    ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
+    server.prepareClient(*ftp, 0);
     if (!ftp->Connect())
         return 1;
     Form1->ui->CfgHDD->setChecked(true);

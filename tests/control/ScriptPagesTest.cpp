@@ -26,13 +26,10 @@
 #include "TestHelpers.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
 
 const QByteArray startFile = "[MOUNT USB DISC]\r\nLines=2\r\nLine1=mount /dev/sda1 /media/usb\r\n"
                              "Line2=echo usb\r\n"
@@ -79,10 +76,6 @@ QStringList items(const QComboBox *chooser) {
     for (int i = 0; i < chooser->count(); ++i)
         names << chooser->itemText(i);
     return names;
-}
-
-QStringList toolsLines() {
-    return ui().ToolsMemo->toPlainText().split(QLatin1Char('\n'));
 }
 
 } // namespace

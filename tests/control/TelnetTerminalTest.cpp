@@ -18,15 +18,12 @@
 #include "TestTelnetServer.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
 const QString password = QStringLiteral("s3cr3t");
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
 
 int count(const QStringList &lines, const QString &entry) {
     return int(lines.count(entry));

@@ -13,6 +13,7 @@
 #include "Entry.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace boxsession {

@@ -31,6 +31,7 @@
 #include "Overwrite.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 #include <sys/stat.h>
@@ -38,32 +39,6 @@
 namespace {
 
 using namespace boxsession;
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
-
-QTreeWidgetItem *row(const QString &name) {
-    const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-QStringList remoteNames() {
-    QStringList names;
-    for (int i = 0; i < ui().ListFTP->topLevelItemCount(); ++i)
-        names << ui().ListFTP->topLevelItem(i)->text(0);
-    return names;
-}
-
-void selectRows(const QStringList &names) {
-    ui().ListFTP->clearSelection();
-    for (const QString &name : names)
-        row(name)->setSelected(true);
-}
 
 int unixMode(const QString &path) {
     struct stat status {};

@@ -27,6 +27,7 @@
 #include "TestHelpers.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -71,13 +72,6 @@ bool terminalShowsPrompt() {
     return std::any_of(lines.begin(), lines.end(), [](const QString &line) {
         return line.startsWith(QLatin1String("root@dreambox:"));
     });
-}
-
-QStringList remoteNames() {
-    QStringList names;
-    for (int i = 0; i < Form1->ui->ListFTP->topLevelItemCount(); ++i)
-        names << Form1->ui->ListFTP->topLevelItem(i)->text(0);
-    return names;
 }
 
 void setBoxSilent(bool silent) {

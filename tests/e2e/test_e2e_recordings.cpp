@@ -27,6 +27,7 @@
 #include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -38,20 +39,12 @@ const QString tatort = movies + QStringLiteral("20260102 2015 - Das Erste - Tato
 const QString sportschau = movies + QStringLiteral("20260103 1800 - Das Erste - Sportschau.ts");
 const QString spielfilm = movies + QStringLiteral("20260104 2015 - arte - Spielfilm.ts");
 
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
 QStringList tree() {
     return treeLines(ui().RecList);
 }
 
 QTreeWidgetItem *node(const QString &text) {
     return treeNode(ui().RecList, text);
-}
-
-QStringList toolsLog() {
-    return ui().ToolsMemo->toPlainText().split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -207,7 +200,7 @@ private Q_SLOTS:
                     .split('\n')
                     .contains(QStringLiteral("/cgi-bin/reloadRecordings")));
         QVERIFY(node(QStringLiteral("Krimi")));
-        QCOMPARE(toolsLog(), (QStringList{"ok", "", "Success."}));
+        QCOMPARE(toolsLines(), (QStringList{"ok", "", "Success."}));
         QVERIFY(m_answers->boxes().isEmpty());
     }
 
@@ -242,7 +235,7 @@ private Q_SLOTS:
         ui().ToolsMemo->clear();
         const QString closing(108, QLatin1Char('-'));
         ui().BitBtn1->click();
-        QCOMPARE(toolsLog(),
+        QCOMPARE(toolsLines(),
                  (QStringList{"Send reload settings...", "ok", "", "Success.",
                               "Send reload user bouquets...", "ok", "", "Success.", closing}));
 
@@ -250,15 +243,15 @@ private Q_SLOTS:
         boxCommand(QStringLiteral("http"), {QStringLiteral("status"), QStringLiteral("403")});
         ui().BitBtn1->click();
         ui().BitBtn2->click();
-        QCOMPARE(toolsLog(), (QStringList{"Send reload settings...", "Error!", closing,
-                                          "Send reload recordings...", "Error!", closing}));
+        QCOMPARE(toolsLines(), (QStringList{"Send reload settings...", "Error!", closing,
+                                            "Send reload recordings...", "Error!", closing}));
 
         ui().ToolsMemo->clear();
         boxCommand(QStringLiteral("http"), {QStringLiteral("down")});
         ui().BitBtn2->click();
         boxCommand(QStringLiteral("http"), {QStringLiteral("up")});
         boxCommand(QStringLiteral("http"), {QStringLiteral("ok")});
-        QCOMPARE(toolsLog(), QStringList{QStringLiteral("Send reload recordings...")});
+        QCOMPARE(toolsLines(), QStringList{QStringLiteral("Send reload recordings...")});
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("Cannot connect to ") +
                                                     boxEnv("TAVREL_BOX_IP") + ":80"));

@@ -28,16 +28,13 @@
 #include "TestHelpers.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
 using namespace boxsession;
 const QString rule(73, QLatin1Char('-'));
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
 
 void writeAll(const QString &path, const QByteArray &content) {
     QVERIFY(writeFile(path, content));
@@ -59,10 +56,6 @@ QByteArray randomBytes(int size) {
     for (char &byte : bytes)
         byte = char(QRandomGenerator::global()->generate());
     return bytes;
-}
-
-QStringList toolsLines() {
-    return ui().ToolsMemo->toPlainText().split(QLatin1Char('\n'));
 }
 
 // The box's shell lines and drive scripts of the scripts file; FORMAT HDD is

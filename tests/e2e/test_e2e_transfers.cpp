@@ -15,10 +15,6 @@ namespace {
 
 using namespace boxsession;
 
-QString ftpLog() {
-    return Form1->ui->MemoFTP->toPlainText();
-}
-
 QString label() {
     return Form1->ui->FTPInfo->text();
 }

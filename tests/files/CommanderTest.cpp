@@ -25,30 +25,12 @@
 #include "SiLang.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 #include <sys/stat.h>
 
 namespace {
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
-
-QTreeWidgetItem *row(const QString &name) {
-    const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-void selectRows(const QStringList &names) {
-    ui().ListFTP->clearSelection();
-    for (const QString &name : names)
-        row(name)->setSelected(true);
-}
 
 // A row as the box's listing gives it, without asking the server.
 void addListedRow(const char *mode, const QString &name) {
@@ -79,11 +61,7 @@ private:
 
     void connectForm() {
         TFtpClient *ftp = Form1->Ftp1;
-        ftp->HostName = QStringLiteral("127.0.0.1");
-        ftp->Port = m_server->port();
-        ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp->setIdleTimeoutMs(10000);
+        m_server->prepareClient(*ftp);
         ftp->Connect();
         // Showing the page enables the commander's controls for the session.
         Form1->navigation->PageControlFTPChange(nullptr);

@@ -40,11 +40,7 @@ private Q_SLOTS:
         m_server = std::make_unique<FtpTestServer>();
         QVERIFY(m_server->running());
         m_ftp = std::make_unique<TFtpClient>();
-        m_ftp->HostName = QStringLiteral("127.0.0.1");
-        m_ftp->Port = m_server->port();
-        m_ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-        m_ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
-        m_ftp->setIdleTimeoutMs(10000);
+        m_server->prepareClient(*m_ftp);
         QVERIFY(m_ftp->Connect());
     }
     void cleanup() {

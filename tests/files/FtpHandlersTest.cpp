@@ -23,21 +23,14 @@
 #include "RemoteRows.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
 QString protocol() {
     return ui().CfgProtokoll->toPlainText();
 }
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
-
 QStringList rows() {
     QStringList names;
     for (int i = 0; i < ui().ListFTP->topLevelItemCount(); ++i) {
@@ -47,11 +40,6 @@ QStringList rows() {
                      .arg(item->data(0, RemoteKindRole).toInt());
     }
     return names;
-}
-
-QTreeWidgetItem *row(const QString &name) {
-    const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.first();
 }
 
 QStringList filesIn(const QString &folder) {
@@ -92,11 +80,8 @@ private:
 
     void connectForm(const QString &password = QString::fromLatin1(FtpTestServer::Password)) {
         TFtpClient *ftp = Form1->Ftp1;
-        ftp->HostName = QStringLiteral("127.0.0.1");
-        ftp->Port = m_server->port();
-        ftp->UserName = QString::fromLatin1(FtpTestServer::User);
+        m_server->prepareClient(*ftp);
         ftp->PassWord = password;
-        ftp->setIdleTimeoutMs(10000);
         ftp->Connect();
     }
 

@@ -29,19 +29,12 @@
 #include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
 const QString movies = QStringLiteral("/hdd/movie/");
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
 
 QStringList tree() {
     return treeLines(ui().RecList);
@@ -140,11 +133,7 @@ private Q_SLOTS:
         QVERIFY(m_web->start());
         createWindows();
         TFtpClient *ftp = Form1->Ftp1;
-        ftp->HostName = QStringLiteral("127.0.0.1");
-        ftp->Port = m_server->port();
-        ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp->setIdleTimeoutMs(10000);
+        m_server->prepareClient(*ftp);
         QVERIFY(ftp->Connect());
         Form1->remoteListing->RefreshFTPList();
         ui().CfgHDD->setChecked(true);

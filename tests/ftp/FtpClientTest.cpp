@@ -164,13 +164,7 @@ class FtpClientTest : public QObject {
 private:
     std::unique_ptr<FtpTestServer> m_server;
 
-    void prepare(TFtpClient &ftp) {
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = m_server->port();
-        ftp.UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp.setIdleTimeoutMs(10000);
-    }
+    void prepare(TFtpClient &ftp) { m_server->prepareClient(ftp); }
 
 private Q_SLOTS:
     void init() {

@@ -57,11 +57,7 @@ private Q_SLOTS:
         const QByteArray sourceHash = fileDigest({source});
 
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = server.port();
-        ftp.UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp.setIdleTimeoutMs(30000);
+        server.prepareClient(ftp, 30000);
         QVERIFY(ftp.Connect());
 
         qint64 lastCount = -1;

@@ -52,6 +52,18 @@ public:
         m_process.reset();
     }
 
+    // Gives an FTP client this server's address and login, and the limit of
+    // silence it waits (its own when 0), so that its Connect logs in here.
+    template <class Client>
+    void prepareClient(Client &ftp, int idleTimeoutMs = 10000) const {
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = m_port;
+        ftp.UserName = QString::fromLatin1(User);
+        ftp.PassWord = QString::fromLatin1(Password);
+        if (idleTimeoutMs > 0)
+            ftp.setIdleTimeoutMs(idleTimeoutMs);
+    }
+
     bool running() const { return m_port != 0; }
     quint16 port() const { return m_port; }
     QString root() const { return m_root.path(); }
