@@ -7,7 +7,7 @@
 
 TGetPathDlg *GetPathDlg = nullptr;
 
-TGetPathDlg::TGetPathDlg(QWidget *owner) : QDialog(owner) {
+TGetPathDlg::TGetPathDlg(QWidget *owner) : ModalDialog(owner) {
     setupUi(this);
     setFixedSize(size());
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -41,10 +41,6 @@ TGetPathDlg::TGetPathDlg(QWidget *owner) : QDialog(owner) {
             }));
     connect(DirTree, &QAbstractItemView::clicked, this,
             guarded([this](const QModelIndex &index) { DirTreeClick(index); }));
-}
-
-int TGetPathDlg::ShowModal() {
-    return exec() == QDialog::Accepted ? 1 : 2;
 }
 
 void TGetPathDlg::DirTreeClick(const QModelIndex &index) {
