@@ -17,7 +17,7 @@
 #include "Entry.h"
 #include "FtpTestServer.h"
 #include "LsFileExplorer.h"
-#include "TestFiles.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -120,10 +120,7 @@ int main(int argc, char **argv) {
 
     createWindows();
     TFtpClient &ftp = *Form1->Ftp1;
-    ftp.HostName = QStringLiteral("127.0.0.1");
-    ftp.Port = server.port();
-    ftp.UserName = QString::fromLatin1(FtpTestServer::User);
-    ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
+    server.prepareClient(ftp, 0);
     Ui::TForm1 &ui = *Form1->ui;
     if (!ftp.Connect() || !QDir().mkpath(boxFolder)) {
         std::fprintf(stderr, "cannot connect\n");

@@ -13,6 +13,7 @@
 #include "ProgressLabel.h"
 #include "SizeDisplay.h"
 #include "SplitParts.h"
+#include "TestHelpers.h"
 #include "VsftpdServer.h"
 
 #include <QApplication>
@@ -26,32 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-qint64 statusKiB(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-bool makeSource(const QString &path, qint64 size) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (int i = 0; i < block.size(); ++i)
-        block[i] = char((i * 31 + i / 4093) & 0xff);
-    for (qint64 written = 0; written < size; written += block.size()) {
-        block[0] = char(written >> 20);
-        if (file.write(block.constData(), qMin<qint64>(block.size(), size - written)) < 0)
-            return false;
-    }
-    return true;
-}
 
 // The main window's progress handling on a shown label and bar: part
 // cutting check, bar position and label text at every report.
@@ -121,9 +96,9 @@ public:
         m_source = m_server.localPath(QStringLiteral("bench-source.bin"));
         m_target = m_server.localPath(QStringLiteral("bench-target.bin"));
         m_stored = m_server.path(QStringLiteral("stored.bin"));
-        if (!makeSource(m_source, m_size))
+        if (!writePatternedFile(m_source, m_size))
             return false;
-        if (!makeSource(m_stored, m_size))
+        if (!writePatternedFile(m_stored, m_size))
             return false;
         QFile::link(QStringLiteral("/dev/null"), m_server.path(QStringLiteral("null.bin")));
         m_ftp.HostName = QStringLiteral("127.0.0.1");
@@ -278,7 +253,7 @@ int main(int argc, char **argv) {
     layout->addWidget(load.label);
     layout->addWidget(load.bar);
     window.show();
-    const qint64 rssBefore = statusKiB("VmRSS:");
+    const qint64 rssBefore = processStatusKiB("VmRSS:");
 
     std::printf("file size %.0f MiB, best of %d rounds\n", double(size) / (1 << 20), Rounds);
     bool ok = true;
@@ -287,6 +262,6 @@ int main(int argc, char **argv) {
     if (which == "both" || which == "python")
         ok = bench<FtpTestServer>("python server", size, load) && ok;
     std::printf("client memory: resident before %lld KiB, peak %lld KiB\n", rssBefore,
-                statusKiB("VmHWM:"));
+                processStatusKiB("VmHWM:"));
     return ok ? 0 : 1;
 }

@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,27 +27,6 @@ namespace {
 
 constexpr int Rounds = 3;
 const char *const parts[] = {"film.ts", "film.ts.001", "film.ts.002"};
-
-bool makePart(const QString &path, qint64 size, int seed) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (int i = 0; i < block.size(); ++i)
-        block[i] = char((i * 31 + i / 4093 + seed) & 0xff);
-    for (qint64 written = 0; written < size; written += block.size()) {
-        block[0] = char(written >> 20);
-        if (file.write(block.constData(), qMin<qint64>(block.size(), size - written)) < 0)
-            return false;
-    }
-    return true;
-}
-
-QByteArray digest(const QString &path) {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
-}
 
 double seconds(const QElapsedTimer &timer) {
     return double(timer.nsecsElapsed()) / 1e9;
@@ -100,7 +78,7 @@ int main(int argc, char **argv) {
         return 1;
     list.close();
     for (int i = 0; i < 3; ++i) {
-        if (!makePart(folder + QLatin1String(parts[i]), partSize, i))
+        if (!writePatternedFile(folder + QLatin1String(parts[i]), partSize, i))
             return 1;
     }
     QTemporaryDir localFolder;
@@ -109,10 +87,7 @@ int main(int argc, char **argv) {
 
     createWindows();
     TFtpClient *ftp = Form1->Ftp1;
-    ftp->HostName = QStringLiteral("127.0.0.1");
-    ftp->Port = server.port();
-    ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-    ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
+    server.prepareClient(*ftp, 0);
     if (!ftp->Connect())
         return 1;
     Form1->ui->CfgHDD->setChecked(true);
@@ -154,7 +129,8 @@ int main(int argc, char **argv) {
     }
     const qint64 peak = processStatusKiB("VmHWM:");
     const qint64 total = 3 * partSize;
-    if (QFileInfo(programTarget).size() != total || digest(programTarget) != digest(curlTarget)) {
+    if (QFileInfo(programTarget).size() != total ||
+        fileDigest({programTarget}) != fileDigest({curlTarget})) {
         std::fprintf(stderr, "the joined files differ\n");
         return 1;
     }

@@ -23,6 +23,7 @@
 #include "Ping.h"
 #include "SucheIP.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -151,8 +152,7 @@ int main(int argc, char **argv) {
     }
     createWindows();
     Form1->show();
-    // The start-up check ends at the empty box address.
-    if (!QTest::qWaitFor([] { return !Form1->ui->CfgProtokoll->toPlainText().isEmpty(); }, 15000)) {
+    if (!waitForStartUp()) {
         std::fprintf(stderr, "bench_search_sweep: the main window did not finish starting\n");
         return 1;
     }

@@ -1,7 +1,5 @@
 #include "Attribute.h"
 
-#include <QShowEvent>
-
 #include "OctalMode.h"
 
 TAttributeDlg *AttributeDlg = nullptr;
@@ -12,7 +10,7 @@ const int permissionValues[] = {4, 2, 1};
 
 } // namespace
 
-TAttributeDlg::TAttributeDlg(QWidget *owner) : QDialog(owner) {
+TAttributeDlg::TAttributeDlg(QWidget *owner) : ModalDialog(owner) {
     setupUi(this);
     setFixedSize(size());
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -33,16 +31,6 @@ TAttributeDlg::Row TAttributeDlg::row(int value) const {
     default:
         return {A1, B1, C1};
     }
-}
-
-int TAttributeDlg::ShowModal() {
-    return exec() == QDialog::Accepted ? 1 : 2;
-}
-
-void TAttributeDlg::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow(this);
 }
 
 void TAttributeDlg::FormShow(QObject *) {

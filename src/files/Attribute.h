@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "ModalDialog.h"
 #include "ui_Attribute.h"
 
 class QCheckBox;
@@ -10,7 +10,8 @@ class QCheckBox;
 // The permissions of a remote entry as three octal digits, owner, group and
 // other, through nine check boxes (A owner, B group, C other; 4 read, 2 write,
 // 1 execute). The caller sets OctalMode, calls ShowModal and on 1 reads it.
-class TAttributeDlg : public QDialog, public Ui::TAttributeDlg {
+// ShowModal: 1 for OK, 2 for Cancel, Escape or the window's close button.
+class TAttributeDlg : public ModalDialog, public Ui::TAttributeDlg {
     Q_OBJECT
 
 public:
@@ -23,14 +24,8 @@ public:
     // events leave OctalMode alone.
     bool Updating = false;
 
-    // 1 for OK, 2 for Cancel, Escape or the window's close button.
-    int ShowModal();
-
-    void FormShow(QObject *sender);
+    void FormShow(QObject *sender) override;
     void A4Click(QObject *sender);
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     // Owner, group and other boxes of one permission value.

@@ -22,6 +22,7 @@
 #include "Overwrite.h"
 #include "RemoteListing.h"
 #include "RemoteRows.h"
+#include "RunGuard.h"
 #include "SiLang.h"
 #include "Transfers.h"
 
@@ -113,16 +114,11 @@ void Commander::buildPopup() {
 }
 
 void Commander::exclusive(const std::function<void()> &operation) {
-    if (m_operationRunning) {
+    const RunGuard run(m_operationRunning, [this] {
         m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP component not ready"));
-        return;
-    }
-    m_operationRunning = true;
-    struct Reset {
-        bool &running;
-        ~Reset() { running = false; }
-    } reset{m_operationRunning};
-    operation();
+    });
+    if (run)
+        operation();
 }
 
 void Commander::showProgress(bool shown) {
@@ -200,19 +196,20 @@ void Commander::downloadRow(int index, OverwriteQuestions &questions) {
         ShowInfo(folderRefused);
         return;
     }
-    const QString target = localPathInFolder(m_view.LocalFTP->Directory(), name);
+    const QString localName = shownName(name);
+    const QString target = localPathInFolder(m_view.LocalFTP->Directory(), localName);
     if (target.isEmpty()) {
         m_view.MemoFTP->appendPlainText(
             QStringLiteral("Download refused: \"%1\" is no name inside the local folder")
-                .arg(name));
+                .arg(localName));
         return;
     }
     showProgress(true);
-    m_state.TransferFile = name;
+    m_state.TransferFile = localName;
     // A link that leads nowhere is an entry of the folder all the same.
     const QFileInfo local(target);
     const bool existed = local.exists() || local.isSymLink();
-    if (existed && !questions.confirm(name)) {
+    if (existed && !questions.confirm(localName)) {
         showProgress(false);
         return;
     }
@@ -253,7 +250,9 @@ void Commander::Rename1Click(QObject *) {
 void Commander::ListFTPEdited(QObject *, QTreeWidgetItem *item, QString &text) {
     if (!item)
         return;
-    exclusive([this, item, &text] { renameRow(item, text); });
+    // The name left as shown keeps the box's bytes.
+    const QString newName = text == item->text(0) ? remoteName(item) : text;
+    exclusive([this, item, &newName] { renameRow(item, newName); });
 }
 
 void Commander::renameRow(QTreeWidgetItem *item, const QString &newName) {
@@ -278,7 +277,7 @@ void Commander::Delete1Click(QObject *) {
             if (!row->isSelected())
                 continue;
             const QString name = remoteName(row);
-            if (!questions.confirm(name))
+            if (!questions.confirm(shownName(name)))
                 continue;
             m_Ftp1.HostFileName = name;
             m_Ftp1.Dele();

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QSaveFile>
-#include <QShowEvent>
 #include <QTextDocument>
 
 #include "FormLanguage.h"
@@ -19,7 +18,7 @@ enum Result { Saved = 1, NotSaved = 2 };
 } // namespace
 
 TEditorFrm::TEditorFrm(QWidget *owner)
-    : QDialog(owner), FontDialog1(new QFontDialog(this)),
+    : ModalDialog(owner), FontDialog1(new QFontDialog(this)),
       m_chosenFont(QStringLiteral("Liberation Sans"), 8) {
     setupUi(this);
     FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
@@ -47,12 +46,6 @@ void TEditorFrm::loadLocalFile() {
     if (!ViewOnly && !exact)
         ShowInfo(siLang1->GetText(QStringLiteral("NotEditable")));
     Memo1->document()->setModified(false);
-}
-
-void TEditorFrm::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow(this);
 }
 
 void TEditorFrm::FormShow(QObject *) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <QFont>
 #include <QString>
 
+#include "ModalDialog.h"
 #include "TextFile.h"
 #include "ui_Editor.h"
 
@@ -14,7 +14,7 @@ class TsiLang;
 // FileTitle, LocalFile and ViewOnly, calls ShowModal and reads its result.
 // The file keeps its own line ends and bytes: a text the editor could not
 // save unchanged is only shown.
-class TEditorFrm : public QDialog, public Ui::TEditorFrm {
+class TEditorFrm : public ModalDialog, public Ui::TEditorFrm {
     Q_OBJECT
 
 public:
@@ -24,11 +24,12 @@ public:
     QString LocalFile;
     bool ViewOnly = false;
 
-    // 1 when the changed text was saved into LocalFile, 2 when nothing was
-    // saved (also the window's close button).
+    // Reads LocalFile before the window shows; 1 when the changed text was
+    // saved into it, 2 when nothing was saved (also the window's close
+    // button).
     int ShowModal();
 
-    void FormShow(QObject *sender);
+    void FormShow(QObject *sender) override;
     // Whether the window may close: asks before changes are discarded.
     bool FormCloseQuery(QObject *sender);
     void Speichern1Click(QObject *sender);
@@ -43,9 +44,6 @@ public:
 
     // Every close, whatever started it, asks FormCloseQuery first.
     void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void loadLocalFile();

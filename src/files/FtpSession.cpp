@@ -5,6 +5,7 @@
 
 #include "DCBorderedPanel.h"
 #include "FtpLog.h"
+#include "FtpText.h"
 #include "MessageBoxes.h"
 #include "ProgressLabel.h"
 #include "RemoteListing.h"
@@ -49,15 +50,16 @@ void FtpSession::Ftp1RequestDone(QObject *, TFtpRequest rqType, int errCode) {
     pair.label->setText(requestEndText(errCode == 0));
     if (rqType == ftpCwdAsync || rqType == ftpCDupAsync) {
         m_Ftp1.Pwd();
-        m_view.FTPCurDir->setCaption(m_Ftp1.ReplyDirectory);
-        m_view.MemoFTP->appendPlainText(QStringLiteral("Moved to: ") + m_Ftp1.ReplyDirectory);
+        const QString folder = ftpDisplayText(m_Ftp1.ReplyDirectory);
+        m_view.FTPCurDir->setCaption(folder);
+        m_view.MemoFTP->appendPlainText(QStringLiteral("Moved to: ") + folder);
         m_listing.RefreshFTPList();
     }
     RestoreDefaultCursor();
 }
 
 void FtpSession::Ftp1Display(QObject *, QString &msg) {
-    m_view.MemoFTP->appendPlainText(maskedFtpLogLine(msg));
+    m_view.MemoFTP->appendPlainText(maskedFtpLogLine(ftpDisplayText(msg)));
 }
 
 void FtpSession::Ftp1Error(QObject *, QString &msg) {

@@ -1,7 +1,5 @@
 #include "Overwrite.h"
 
-#include <QShowEvent>
-
 #include "FormLanguage.h"
 #include "SiLang.h"
 
@@ -13,23 +11,13 @@ enum Choice { ChoiceNo = 0, ChoiceYes = 1, ChoiceAll = 2 };
 
 } // namespace
 
-TOverwriteDlg::TOverwriteDlg(QWidget *owner) : QDialog(owner) {
+TOverwriteDlg::TOverwriteDlg(QWidget *owner) : ModalDialog(owner) {
     setupUi(this);
     setFixedSize(size());
     siLang1 = attachFormLanguage(this, QStringLiteral("TOverwriteDlg"), ownerDispatcher(owner));
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(OKBtn); });
     connect(AlleBtn, &QPushButton::clicked, this, [this] { AlleBtnClick(AlleBtn); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(CancelBtn); });
-}
-
-int TOverwriteDlg::ShowModal() {
-    return exec() == QDialog::Accepted ? 1 : 2;
-}
-
-void TOverwriteDlg::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow(this);
 }
 
 void TOverwriteDlg::FormShow(QObject *) {

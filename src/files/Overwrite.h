@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "ModalDialog.h"
 #include "ui_Overwrite.h"
 
 class TsiLang;
 
 // The shared question before a file of a batch is overwritten or deleted.
-// The caller sets Datei's text and DeleteMode, calls ShowModal and reads
-// UserChoice.
-class TOverwriteDlg : public QDialog, public Ui::TOverwriteDlg {
+// The caller sets Datei's text and DeleteMode, calls ShowModal (1 after a
+// button, 2 after Escape or the window's close button) and reads UserChoice.
+class TOverwriteDlg : public ModalDialog, public Ui::TOverwriteDlg {
     Q_OBJECT
 
 public:
@@ -22,19 +22,12 @@ public:
     // 0 No (also when the window is closed any other way), 1 Yes, 2 All.
     int UserChoice = 0;
 
-    // 1 after a button, 2 after Escape or the window's close button; the
-    // answer is UserChoice.
-    int ShowModal();
-
-    void FormShow(QObject *sender);
+    void FormShow(QObject *sender) override;
     void OKBtnClick(QObject *sender);
     void AlleBtnClick(QObject *sender);
     void CancelBtnClick(QObject *sender);
 
     TsiLang *siLang1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
 };
 
 extern TOverwriteDlg *OverwriteDlg;

@@ -16,10 +16,11 @@
 #include "Application.h"
 #include "FtpClient.h"
 #include "GetPath.h"
-#include "LocalName.h"
+#include "LocalNames.h"
 #include "MessageBoxes.h"
 #include "Overwrite.h"
 #include "RecordingsList.h"
+#include "RemoteRows.h"
 #include "SiLang.h"
 #include "SizeDisplay.h"
 #include "Transfers.h"
@@ -29,15 +30,18 @@ namespace {
 // Pictures of the shared file icons: the root, a movie, a part.
 enum TreePicture { RootPicture = 0, PartPicture = 1, MoviePicture = 6 };
 
-QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &text, TreePicture picture) {
-    auto *node = new QTreeWidgetItem(parent, QStringList{text});
+// A node keeps its text as the list holds it, in wire text (FtpText.h), and
+// shows its display form.
+QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &listed, TreePicture picture) {
+    auto *node = new QTreeWidgetItem(parent, QStringList{shownName(listed)});
+    node->setData(0, RemoteNameRole, listed);
     node->setIcon(0, QIcon(QStringLiteral(":/images/fileicon%1.png").arg(int(picture))));
     return node;
 }
 
-// A row's name in the remote list.
-QString remoteName(const QTreeWidgetItem *row) {
-    return row->text(0);
+// The box's path of a part node, with its exact bytes.
+QString partPath(const QTreeWidgetItem *node) {
+    return node->data(0, RemoteNameRole).toString();
 }
 
 // The number a size text begins with: its leading decimal digits.
@@ -66,19 +70,15 @@ bool isRoot(const QTreeWidgetItem *node) {
 
 } // namespace
 
-Recordings::Operation::Operation(Recordings &page) : m_page(page) {
-    if (!m_page.m_operationRunning) {
-        m_page.m_operationRunning = true;
-        m_owner = true;
-        return;
-    }
-    ShowInfo(QStringLiteral("The recordings page is still waiting for the box.\n"
-                            "Please try again when it has finished."));
-}
+Recordings::Operation::Operation(Recordings &page)
+    : m_page(page), m_run(page.m_operationRunning, [] {
+          ShowInfo(QStringLiteral("The recordings page is still waiting for the box.\n"
+                                  "Please try again when it has finished."));
+      }) {}
 
 Recordings::Operation::~Operation() {
-    if (m_owner)
-        m_page.endOperation();
+    if (m_run)
+        m_page.showDeferredSize();
 }
 
 Recordings::Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Transfers &transfers,
@@ -96,13 +96,16 @@ Recordings::Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Tr
     });
 }
 
-void Recordings::endOperation() {
-    m_operationRunning = false;
+Recordings::Download Recordings::downloadOf(const QString &partPath) {
+    return {partPath, shownName(movieFileName(partPath))};
+}
+
+void Recordings::showDeferredSize() {
     if (!m_sizeDeferred)
         return;
     m_sizeDeferred = false;
-    // Later, from the event loop: the operation's own caller is still
-    // unwinding here.
+    // Later, from the event loop, when the operation's mark is gone: its own
+    // caller is still unwinding here.
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -206,13 +209,13 @@ void Recordings::showTotalSize(QTreeWidgetItem *node) {
     // 64 bits: a recording of several parts passes 4 GiB.
     qint64 sum = 0;
     if (node->childCount() == 0) {
-        m_Ftp1.HostFileName = movieFileName(node->text(0));
+        m_Ftp1.HostFileName = movieFileName(partPath(node));
         m_Ftp1.Size();
         sum = qMax<qint64>(0, m_Ftp1.ReplySize);
         m_Ftp1.HostFileName.clear();
     }
     for (int i = 0; i < node->childCount(); ++i) {
-        m_Ftp1.HostFileName = movieFileName(node->child(i)->text(0));
+        m_Ftp1.HostFileName = movieFileName(partPath(node->child(i)));
         m_Ftp1.LocalFileName = QStringLiteral("dummy");
         m_Ftp1.Size();
         sum += qMax<qint64>(0, m_Ftp1.ReplySize);
@@ -241,13 +244,13 @@ void Recordings::RecLoadClick(QObject *) {
 }
 
 void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
-    const Download part{partNode->text(0), movieFileName(partNode->text(0))};
+    const Download part = downloadOf(partPath(partNode));
     if (!namesStayInFolder({part}))
         return;
-    const QString target = localFilePath(m_view.MoviePath->text(), part.localName);
+    const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
     showProgress(true);
-    bool all = false;
-    if (QFile::exists(target) && askOverwrite(part.localName, all) == 0) {
+    OverwriteQuestions questions(false);
+    if (QFile::exists(target) && !questions.confirm(part.localName)) {
         showProgress(false);
         return;
     }
@@ -261,10 +264,8 @@ void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
 
 void Recordings::downloadMovie(QTreeWidgetItem *movie) {
     QList<Download> parts;
-    for (int i = 0; i < movie->childCount(); ++i) {
-        const QString path = movie->child(i)->text(0);
-        parts.append({path, movieFileName(path)});
-    }
+    for (int i = 0; i < movie->childCount(); ++i)
+        parts.append(downloadOf(partPath(movie->child(i))));
     if (!m_view.RecVerbinden->isChecked()) {
         if (namesStayInFolder(parts))
             downloadSeparately(parts);
@@ -276,11 +277,11 @@ void Recordings::downloadMovie(QTreeWidgetItem *movie) {
 }
 
 void Recordings::downloadSeparately(const QList<Download> &parts) {
-    bool all = false;
+    OverwriteQuestions questions(false);
     for (const Download &part : parts) {
-        const QString target = localFilePath(m_view.MoviePath->text(), part.localName);
+        const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
         showProgress(true);
-        if (!all && QFile::exists(target) && askOverwrite(part.localName, all) == 0) {
+        if (QFile::exists(target) && !questions.confirm(part.localName)) {
             showProgress(false);
             continue;
         }
@@ -294,11 +295,11 @@ void Recordings::downloadSeparately(const QList<Download> &parts) {
 
 void Recordings::downloadJoined(const QList<Download> &parts) {
     const QString name = parts.first().localName;
-    const QString target = localFilePath(m_view.MoviePath->text(), name);
+    const QString target = localPathInFolder(m_view.MoviePath->text(), name);
     const bool existed = QFile::exists(target);
     showProgress(true);
-    bool all = false;
-    if (existed && askOverwrite(name, all) == 0) {
+    OverwriteQuestions questions(false);
+    if (existed && !questions.confirm(name)) {
         showProgress(false);
         return;
     }
@@ -316,7 +317,7 @@ void Recordings::downloadJoined(const QList<Download> &parts) {
         const QString text =
             QStringLiteral("Joined download stopped: %1 did not arrive whole, so no joined file "
                            "was kept as %2.")
-                .arg(part.remotePath, target);
+                .arg(shownName(part.remotePath), target);
         m_view.MemoFTP->appendPlainText(text);
         ShowInfo(text);
         return;
@@ -336,30 +337,16 @@ bool Recordings::downloadPart(const Download &part, const QString &target, bool 
 
 bool Recordings::namesStayInFolder(const QList<Download> &downloads) {
     for (const Download &download : downloads) {
-        if (isPlainFileName(download.localName))
+        if (isPlainLocalName(download.localName))
             continue;
         const QString text = QStringLiteral("Download refused: the part %1 gives no file name of "
                                             "its own in the target folder.")
-                                 .arg(download.remotePath);
+                                 .arg(shownName(download.remotePath));
         m_view.MemoFTP->appendPlainText(text);
         ShowInfo(text);
         return false;
     }
     return true;
-}
-
-// The overwrite question; a choice of All sets all.
-int Recordings::askOverwrite(const QString &name, bool &all) {
-    if (!OverwriteDlg)
-        return 0;
-    OverwriteDlg->DeleteMode = false;
-    if (auto *label = OverwriteDlg->findChild<QLabel *>(QStringLiteral("Datei")))
-        label->setText(name);
-    OverwriteDlg->UserChoice = 0;
-    OverwriteDlg->exec();
-    if (OverwriteDlg->UserChoice == 2)
-        all = true;
-    return OverwriteDlg->UserChoice;
 }
 
 void Recordings::showProgress(bool shown) {

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "MainState.h"
+#include "RunGuard.h"
 
 class QCheckBox;
 class QLabel;
@@ -60,30 +61,31 @@ public:
         Operation &operator=(const Operation &) = delete;
         // False when another operation of the page was running: this one
         // was refused and the user told.
-        explicit operator bool() const { return m_owner; }
+        explicit operator bool() const { return bool(m_run); }
 
     private:
         Recordings &m_page;
-        bool m_owner = false;
+        RunGuard m_run;
     };
 
 private:
+    // A part's download: the local file takes the display form of its name.
     struct Download {
         QString remotePath;
         QString localName;
     };
+    static Download downloadOf(const QString &partPath);
 
     void fillTree(const QStringList &lines);
     void showTotalSize(QTreeWidgetItem *node);
     bool namesStayInFolder(const QList<Download> &downloads);
-    int askOverwrite(const QString &name, bool &all);
     void showProgress(bool shown);
     void downloadSinglePart(QTreeWidgetItem *partNode);
     void downloadMovie(QTreeWidgetItem *movie);
     void downloadJoined(const QList<Download> &parts);
     void downloadSeparately(const QList<Download> &parts);
     bool downloadPart(const Download &part, const QString &target, bool closeAfter);
-    void endOperation();
+    void showDeferredSize();
 
     TMainState &m_state;
     TFtpClient &m_Ftp1;

@@ -87,12 +87,12 @@ void RemoteEditing::openSelected(bool viewOnly) {
         ShowInfo(m_siLang1.GetText(QStringLiteral("CantOpen")));
         return;
     }
-    EditorFrm->FileTitle = name;
+    EditorFrm->FileTitle = shownName(name);
     EditorFrm->LocalFile = copy.path();
     EditorFrm->ViewOnly = viewOnly;
     if (EditorFrm->ShowModal() != 1 || viewOnly)
         return;
-    if (!AskYesNo(name + m_siLang1.GetText(QStringLiteral("ReplaceShure"))))
+    if (!AskYesNo(shownName(name) + m_siLang1.GetText(QStringLiteral("ReplaceShure"))))
         return;
     if (m_transfers.UploadFile(copy.path(), name, false))
         return;

@@ -2,9 +2,11 @@
 
 #include "Application.h"
 #include "FtpClient.h"
+#include "FtpText.h"
 #include "ImageInfo.h"
 #include "ListingBounds.h"
 #include "RemoteEntry.h"
+#include "RemoteRows.h"
 #include "SizeDisplay.h"
 
 #include <QCheckBox>
@@ -14,14 +16,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <utility>
-
-namespace {
-
-RemoteKind rowKind(const QTreeWidgetItem *item) {
-    return RemoteKind(item->data(0, RemoteKindRole).toInt());
-}
-
-} // namespace
 
 RemoteListing::RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &imageInfo,
                              const RemoteListingView &view)
@@ -54,7 +48,7 @@ void RemoteListing::RefreshFTPList() {
                 .arg(ListingByteLimit));
 
     forEachListingLine(stream.data(), [this](const QByteArray &line) {
-        Ftp1DisplayFile(nullptr, QString::fromUtf8(line));
+        Ftp1DisplayFile(nullptr, ftpTextFromWire(line));
         if (m_view.ListFTP->topLevelItemCount() <= ListingEntryLimit)
             return true;
         delete m_view.ListFTP->takeTopLevelItem(ListingEntryLimit);
@@ -89,7 +83,7 @@ void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
         return;
     auto *item = new QTreeWidgetItem(m_view.ListFTP);
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    item->setText(0, entry.name);
+    setRemoteName(item, entry.name);
     item->setText(1, entry.kind == RemoteKind::File ? formatByteCount(entry.size)
                                                     : QStringLiteral("DIR"));
     item->setText(2, QString::number(entry.permissions));
@@ -107,18 +101,15 @@ void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
 }
 
 int RemoteListing::ListFTPCompare(QTreeWidgetItem *item1, QTreeWidgetItem *item2) const {
-    return compareRemoteEntries(rowKind(item1), item1->text(0), rowKind(item2), item2->text(0));
+    return compareRemoteEntries(remoteKind(item1), item1->text(0), remoteKind(item2),
+                                item2->text(0));
 }
 
 void RemoteListing::ListFTPDblClick(QObject *) {
-    QTreeWidgetItem *selected = nullptr;
-    for (int i = 0; i < m_view.ListFTP->topLevelItemCount() && !selected; ++i) {
-        if (m_view.ListFTP->topLevelItem(i)->isSelected())
-            selected = m_view.ListFTP->topLevelItem(i);
-    }
-    if (!selected || rowKind(selected) == RemoteKind::File)
+    const QTreeWidgetItem *selected = firstSelectedRow(m_view.ListFTP);
+    if (!selected || isFileRow(selected))
         return;
-    m_Ftp1.HostDirName = selected->text(0);
+    m_Ftp1.HostDirName = remoteName(selected);
     m_Ftp1.Cwd();
 }
 

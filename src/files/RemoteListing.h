@@ -35,6 +35,7 @@ public:
     // A listing beyond the bounds of ListingBounds.h shows its first part
     // and says in the FTP log that the rest is left out.
     void RefreshFTPList();
+    // A listing line in wire text (FtpText.h) becomes a row.
     void Ftp1DisplayFile(QObject *sender, const QString &line);
     int ListFTPCompare(QTreeWidgetItem *item1, QTreeWidgetItem *item2) const;
     void ListFTPDblClick(QObject *sender);

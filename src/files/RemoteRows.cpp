@@ -2,12 +2,19 @@
 
 #include <QTreeWidget>
 
+#include "FtpText.h"
+
 QString remoteName(const QTreeWidgetItem *row) {
-    return row->text(0);
+    return row->data(0, RemoteNameRole).toString();
 }
 
 void setRemoteName(QTreeWidgetItem *row, const QString &name) {
-    row->setText(0, name);
+    row->setData(0, RemoteNameRole, name);
+    row->setText(0, shownName(name));
+}
+
+QString shownName(const QString &remoteName) {
+    return ftpDisplayText(remoteName);
 }
 
 RemoteKind remoteKind(const QTreeWidgetItem *row) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // Reading the rows of the remote list: every feature reads a row's name and
-// kind through these, and finds the selection in list order.
+// kind through these, and finds the selection in list order. A row's name is
+// the box's bytes in wire text (FtpText.h); what the user reads of it, and
+// the name its download takes locally, is the display form.
 
 #include <QString>
 
@@ -10,10 +12,14 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The name FTP commands use for the row's entry.
+// The name FTP commands use for the row's entry: the exact bytes listed.
 QString remoteName(const QTreeWidgetItem *row);
-// After the box renamed the entry.
+// A new row's name, or the entry's after the box renamed it; the row shows
+// its display form.
 void setRemoteName(QTreeWidgetItem *row, const QString &name);
+// A remote name as shown to the user and as the name of a local copy: UTF-8
+// names as they are, other bytes read as Latin-1.
+QString shownName(const QString &remoteName);
 
 RemoteKind remoteKind(const QTreeWidgetItem *row);
 bool isFileRow(const QTreeWidgetItem *row);

@@ -1,6 +1,7 @@
 #include "Transfers.h"
 
 #include "FtpClient.h"
+#include "FtpText.h"
 #include "MessageBoxes.h"
 #include "SiLang.h"
 #include "SizeDisplay.h"
@@ -35,36 +36,17 @@ QString writeErrorText(const QFileDevice &file) {
 
 } // namespace
 
-// Holds the running mark for one transfer routine; a routine started while
-// another runs is refused with the text the FTP client gives a busy request.
-class Transfers::Guard {
-public:
-    explicit Guard(Transfers &transfers) : m_running(transfers.m_transferRunning) {
-        if (!m_running) {
-            m_running = true;
-            m_owner = true;
-            return;
-        }
-        transfers.m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP component not ready"));
-    }
-    ~Guard() {
-        if (m_owner)
-            m_running = false;
-    }
-    Guard(const Guard &) = delete;
-    Guard &operator=(const Guard &) = delete;
-    explicit operator bool() const { return m_owner; }
-
-private:
-    bool &m_running;
-    bool m_owner = false;
-};
-
 Transfers::Transfers(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1,
                      const TransfersView &view)
     : m_state(state), m_Ftp1(Ftp1), m_siLang1(siLang1), m_view(view) {
     connect(&m_Ftp1, &TFtpClient::progress, this,
             [this](qint64 count, bool &abort) { Ftp1Progress(&m_Ftp1, count, abort); });
+}
+
+RunGuard Transfers::transferRun() {
+    return RunGuard(m_transferRunning, [this] {
+        m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP component not ready"));
+    });
 }
 
 void Transfers::resetTransferState() {
@@ -111,7 +93,7 @@ void Transfers::ResetTransfer() {
 }
 
 bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath, bool closeAfter) {
-    const Guard guard(*this);
+    const RunGuard guard = transferRun();
     if (!guard)
         return false;
     QProgressBar *bar = progressPairShowing(m_view).bar;
@@ -161,7 +143,7 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     // which then reports success; only the announced size tells.
     if (sizeKnown && arrived < m_state.TransferSize) {
         failDownload(QStringLiteral("Download of %1 incomplete: %2 of %3 bytes arrived")
-                         .arg(remoteName)
+                         .arg(ftpDisplayText(remoteName))
                          .arg(arrived)
                          .arg(m_state.TransferSize));
         return false;
@@ -192,7 +174,7 @@ void Transfers::failDownload(const QString &why) {
 }
 
 bool Transfers::UploadFile(const QString &localPath, const QString &remoteName, bool append) {
-    const Guard guard(*this);
+    const RunGuard guard = transferRun();
     if (!guard)
         return false;
     return uploadWhole(progressPairShowing(m_view).bar, localPath, remoteName, append);
@@ -200,7 +182,7 @@ bool Transfers::UploadFile(const QString &localPath, const QString &remoteName, 
 
 bool Transfers::UploadSplitFile(const QString &localPath, const QString &remoteName,
                                 bool noQuestion) {
-    const Guard guard(*this);
+    const RunGuard guard = transferRun();
     if (!guard)
         return false;
     QProgressBar *bar = progressPairShowing(m_view).bar;

@@ -9,6 +9,7 @@
 #include "MainState.h"
 #include "ProgressLabel.h"
 #include "ProgressPair.h"
+#include "RunGuard.h"
 
 class QFile;
 class QPlainTextEdit;
@@ -46,8 +47,10 @@ public:
     void Ftp1Progress(QObject *sender, qint64 count, bool &abort);
 
 private:
-    class Guard;
-
+    // Holds the running mark for one transfer routine; a routine started
+    // while another runs is refused with the text the FTP client gives a
+    // busy request.
+    RunGuard transferRun();
     void resetTransferState();
     bool putDownloadInPlace();
     void failDownload(const QString &why);

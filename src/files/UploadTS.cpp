@@ -8,7 +8,7 @@
 
 TUploadTSDlg *UploadTSDlg = nullptr;
 
-TUploadTSDlg::TUploadTSDlg(QWidget *owner) : QDialog(owner) {
+TUploadTSDlg::TUploadTSDlg(QWidget *owner) : ModalDialog(owner) {
     setupUi(this);
     setFixedSize(size());
     OpenDialogTS = new QFileDialog(this);
@@ -22,10 +22,6 @@ TUploadTSDlg::TUploadTSDlg(QWidget *owner) : QDialog(owner) {
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(OKBtn); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     siLang1 = attachFormLanguage(this, QStringLiteral("TUploadTSDlg"), ownerDispatcher(owner));
-}
-
-int TUploadTSDlg::ShowModal() {
-    return exec() == 1 ? 1 : 2;
 }
 
 void TUploadTSDlg::GetPathClick(QObject *) {

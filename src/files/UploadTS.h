@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
+#include "ModalDialog.h"
 #include "ui_UploadTS.h"
 
 class QFileDialog;
@@ -9,14 +8,12 @@ class TsiLang;
 
 // Asks for the movie file and the title of a recording to upload. The
 // fields keep their text from one upload to the next.
-class TUploadTSDlg : public QDialog, public Ui::TUploadTSDlg {
+// ShowModal: 1 for OK, 2 for Cancel, Escape or the window's close button.
+class TUploadTSDlg : public ModalDialog, public Ui::TUploadTSDlg {
     Q_OBJECT
 
 public:
     explicit TUploadTSDlg(QWidget *owner);
-
-    // 1 for OK, 2 for Cancel, Escape or the window's close button.
-    int ShowModal();
 
     // Chooses the movie file and proposes its name as the title.
     void GetPathClick(QObject *sender);

@@ -1,24 +1,12 @@
 #include "Edit.h"
 
-#include <QShowEvent>
-
 TEditDlg *EditDlg = nullptr;
 
-TEditDlg::TEditDlg(QWidget *owner) : QDialog(owner) {
+TEditDlg::TEditDlg(QWidget *owner) : ModalDialog(owner) {
     setupUi(this);
     setFixedSize(size());
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-int TEditDlg::ShowModal() {
-    return exec() == QDialog::Accepted ? 1 : 2;
-}
-
-void TEditDlg::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow(this);
 }
 
 // The user can type at once; the preset is selected so typing replaces it.

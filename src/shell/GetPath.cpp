@@ -7,7 +7,7 @@
 
 TGetPathDlg *GetPathDlg = nullptr;
 
-TGetPathDlg::TGetPathDlg(QWidget *owner) : QDialog(owner) {
+TGetPathDlg::TGetPathDlg(QWidget *owner) : ModalDialog(owner) {
     setupUi(this);
     setFixedSize(size());
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -27,7 +27,7 @@ TGetPathDlg::TGetPathDlg(QWidget *owner) : QDialog(owner) {
 
 void TGetPathDlg::showEvent(QShowEvent *event) {
     createFolderModel();
-    QDialog::showEvent(event);
+    ModalDialog::showEvent(event);
 }
 
 // The model reads the root folder and looks up icons as soon as it is made,
@@ -52,10 +52,6 @@ void TGetPathDlg::createFolderModel() {
                 if (!selected.indexes().isEmpty())
                     DirTreeClick(selected.indexes().first());
             }));
-}
-
-int TGetPathDlg::ShowModal() {
-    return exec() == QDialog::Accepted ? 1 : 2;
 }
 
 void TGetPathDlg::DirTreeClick(const QModelIndex &index) {

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
+#include "ModalDialog.h"
 #include "ui_GetPath.h"
 
 class QFileSystemModel;
 
 // The shared local folder chooser: a tree of the file system's folders.
-class TGetPathDlg : public QDialog, public Ui::TGetPathDlg {
+// ShowModal: 1 when confirmed (OK or Enter), 2 when cancelled (Cancel, Esc or
+// the window's close button).
+class TGetPathDlg : public ModalDialog, public Ui::TGetPathDlg {
     Q_OBJECT
 
 public:
@@ -19,10 +21,6 @@ public:
     // visible selection does not move to it).
     QString SelectedPath() const { return m_selectedPath; }
     void SetSelectedPath(const QString &path) { m_selectedPath = path; }
-
-    // 1 when confirmed (OK or Enter), 2 when cancelled (Cancel, Esc or the
-    // window's close button).
-    int ShowModal();
 
 protected:
     void showEvent(QShowEvent *event) override;

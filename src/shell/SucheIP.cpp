@@ -88,7 +88,7 @@ private:
 
 } // namespace
 
-TSucheIPDlg::TSucheIPDlg(QWidget *owner) : QDialog(owner) {
+TSucheIPDlg::TSucheIPDlg(QWidget *owner) : ModalDialog(owner) {
     setupUi(this);
     setFixedSize(size());
     prepareTable();
@@ -126,12 +126,6 @@ QString TSucheIPDlg::SelectedAddress() const {
         return QString();
     const QTableWidgetItem *address = Tabelle->item(selected.first()->row(), AddressColumn);
     return address ? address->text() : QString();
-}
-
-void TSucheIPDlg::showEvent(QShowEvent *event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow(this);
 }
 
 void TSucheIPDlg::FormShow(QObject *) {

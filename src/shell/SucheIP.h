@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <optional>
 
+#include "ModalDialog.h"
 #include "ui_SucheIP.h"
 
 class TsiLang;
@@ -14,7 +14,7 @@ struct TSweepRange;
 // PC's /24, lists every host that answers and selects the one whose name
 // holds the name looked for. A hidden trace route lists the routers on the
 // way to a typed host.
-class TSucheIPDlg : public QDialog, public Ui::TSucheIPDlg {
+class TSucheIPDlg : public ModalDialog, public Ui::TSucheIPDlg {
     Q_OBJECT
 
 public:
@@ -37,7 +37,7 @@ public:
     // none is selected. The caller takes it after the dialog closed with 1.
     QString SelectedAddress() const;
 
-    void FormShow(QObject *sender);
+    void FormShow(QObject *sender) override;
     // Starts a sweep, or asks the running one to stop.
     void StartClick(QObject *sender);
     // Closing is refused while a sweep runs.
@@ -54,7 +54,6 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -113,7 +113,7 @@ def serve_ftp(box):
             return sent
 
     logging.basicConfig(filename=str(box.statedir / "ftp.log"), level=logging.INFO,
-                        format="%(message)s")
+                        format="%(message)s", errors="surrogateescape")
     authorizer = DummyAuthorizer()
     authorizer.add_user(LOGIN, PASSWORD, str(box.root), perm="elradfmwMT")
 
@@ -121,6 +121,12 @@ def serve_ftp(box):
         banner = "dreambox FTP server ready."
         # The box listens on one address; data connections go back to the PC.
         permit_foreign_addresses = False
+        # Names that are not UTF-8 (older images write Latin-1) go through
+        # byte for byte, in commands, listings and replies.
+        unicode_errors = "surrogateescape"
+
+        def push(self, s):
+            super(FTPHandler, self).push(s.encode("utf8", self.unicode_errors))
 
         # The log shows when a session was ended by the client, written before
         # the reply, so that the log has it once the client has its answer.

@@ -23,15 +23,13 @@
 #include "MAEditEx.h"
 #include "ModalAnswers.h"
 #include "OpenDialog.h"
+#include "TestHelpers.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
 
 const QByteArray startFile = "[MOUNT USB DISC]\r\nLines=2\r\nLine1=mount /dev/sda1 /media/usb\r\n"
                              "Line2=echo usb\r\n"
@@ -80,10 +78,6 @@ QStringList items(const QComboBox *chooser) {
     return names;
 }
 
-QStringList toolsLines() {
-    return ui().ToolsMemo->toPlainText().split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 class ScriptPagesTest : public QObject {
@@ -98,20 +92,13 @@ private:
         return m_config.filePath(QStringLiteral("tavrel/tavrelscript.ini"));
     }
 
-    QByteArray scriptsFile() const {
-        QFile file(scriptsPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray scriptsFile() const { return readFile(scriptsPath()); }
 
-    void writeScriptsFile(const QByteArray &content) {
-        QFile file(scriptsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
+    void writeScriptsFile(const QByteArray &content) { QVERIFY(writeFile(scriptsPath(), content)); }
 
     // New, with the name typed into the input dialog and confirmed.
     void newScript(const QString &name) {
-        m_answers->onDialog([name](QDialog *dialog) {
+        m_answers->fillDialog([name](QDialog *dialog) {
             auto *input = qobject_cast<TEditDlg *>(dialog);
             QVERIFY(input);
             QCOMPARE(input->Label1->text(), QStringLiteral("Neues Script (bitte Namen eingeben):"));
@@ -144,7 +131,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         // The first activation ends with a reconnect, refused for want of an address.
         QTRY_VERIFY(!ui().CfgProtokoll->toPlainText().isEmpty());
-        m_answers->takeSeen();
+        m_answers->takeBoxes();
     }
 
     void cleanupTestCase() {
@@ -155,10 +142,10 @@ private Q_SLOTS:
     void init() {
         QVERIFY(!Form1->TelnetConnected && !Form1->FtpConnected);
         showScriptsPage();
-        m_answers->takeSeen();
+        m_answers->takeBoxes();
     }
 
-    void cleanup() { QCOMPARE(m_answers->takeSeen(), QStringList()); }
+    void cleanup() { QCOMPARE(m_answers->takeBoxes(), QStringList()); }
 
     void firstActivationLoadsTheScripts() {
         QCOMPARE(ui().CfgScriptListe1->currentText(), QStringLiteral("MOUNT USB DISC"));
@@ -213,7 +200,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const QByteArray before = scriptsFile();
         newScript(name);
-        QCOMPARE(m_answers->takeSeen(), QStringList({message}));
+        QCOMPARE(m_answers->takeBoxes(), QStringList({message}));
         QCOMPARE(scriptsFile(), before);
         QCOMPARE(items(ui().CfgScriptListe2), QStringList({"Backup", "Empty"}));
     }
@@ -248,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(ui().RunTN2->isEnabled());
         // With the session down the run shows the box and sends nothing.
         ui().RunTN2->click();
-        QCOMPARE(m_answers->takeSeen(), QStringList({telnetDown}));
+        QCOMPARE(m_answers->takeBoxes(), QStringList({telnetDown}));
         choose(ui().TNScriptListe, 1);
         QVERIFY(!ui().RunTN2->isEnabled());
     }
@@ -263,16 +250,16 @@ private Q_SLOTS:
 
     void deleteShowsTheFirstRemainingScript() {
         choose(ui().CfgScriptListe2, 2);
-        m_answers->answer(QMessageBox::No);
+        m_answers->answerBox(QMessageBox::No);
         ui().CfgScriptDel->click();
-        QCOMPARE(m_answers->takeSeen(), QStringList({"Frage:: Script wirklich löschen?"}));
+        QCOMPARE(m_answers->takeBoxes(), QStringList({"Frage:: Script wirklich löschen?"}));
         QCOMPARE(items(ui().CfgScriptListe2).size(), 3);
 
         for (const char *remaining : {"Empty", "Restart"}) {
             choose(ui().CfgScriptListe2, 0);
-            m_answers->answer(QMessageBox::Yes);
+            m_answers->answerBox(QMessageBox::Yes);
             ui().CfgScriptDel->click();
-            m_answers->takeSeen();
+            m_answers->takeBoxes();
             QCOMPARE(ui().CfgScriptListe2->currentText(), QString::fromLatin1(remaining));
         }
         QCOMPARE(items(ui().CfgScriptListe2), QStringList({"Restart"}));
@@ -281,13 +268,13 @@ private Q_SLOTS:
         QVERIFY(!scriptsFile().contains("Empty="));
 
         // With no user script left the question still comes; Yes only empties the editor.
-        m_answers->answer(QMessageBox::Yes);
+        m_answers->answerBox(QMessageBox::Yes);
         ui().CfgScriptDel->click();
-        m_answers->takeSeen();
+        m_answers->takeBoxes();
         const QByteArray before = scriptsFile();
-        m_answers->answer(QMessageBox::Yes);
+        m_answers->answerBox(QMessageBox::Yes);
         ui().CfgScriptDel->click();
-        QCOMPARE(m_answers->takeSeen(), QStringList({"Frage:: Script wirklich löschen?"}));
+        QCOMPARE(m_answers->takeBoxes(), QStringList({"Frage:: Script wirklich löschen?"}));
         QCOMPARE(ui().CfgScriptListe2->count(), 0);
         QCOMPARE(scriptsFile(), before);
     }
@@ -296,11 +283,9 @@ private Q_SLOTS:
         QCOMPARE(Form1->OpenDialogImg->Filter,
                  QStringLiteral("Image-Datein (*.img,*.bin)|*.img;*.bin;root.cramfs"));
         const QString image = m_files.filePath(QStringLiteral("root.cramfs"));
-        QFile file(image);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(writeFile(image, QByteArray()));
         Form1->OpenDialogImg->InitialDir = m_files.path();
-        m_answers->onDialog([](QDialog *dialog) {
+        m_answers->fillDialog([](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             QVERIFY(files);
             // Typed, as selectFile leaves a focused name field alone.
@@ -316,7 +301,7 @@ private Q_SLOTS:
         ui().ToolsMemo->clear();
         ui().ImgFile->setText(QString());
         ui().RunUpdate->click();
-        QCOMPARE(m_answers->takeSeen(), QStringList({"Hinweis: Keine Image-Datei ausgewählt!"}));
+        QCOMPARE(m_answers->takeBoxes(), QStringList({"Hinweis: Keine Image-Datei ausgewählt!"}));
         QCOMPARE(ui().ToolsMemo->toPlainText(), QString());
 
         const QString missing = m_files.filePath(QStringLiteral("none.img"));
@@ -326,9 +311,7 @@ private Q_SLOTS:
                                             QStringLiteral("File '%1' not found!").arg(missing)}));
 
         const QString image = m_files.filePath(QStringLiteral("update.img"));
-        QFile file(image);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
+        QVERIFY(writeFile(image, QByteArray()));
         ui().ImgFile->setText(image);
         ui().RunUpdate->click();
         QCOMPARE(toolsLines().mid(2),
@@ -343,17 +326,16 @@ private Q_SLOTS:
         ui().DFPath->setText(QString());
         ui().RunInstDF->setEnabled(true);
         ui().RunInstDF->click();
-        QCOMPARE(m_answers->takeSeen(),
+        QCOMPARE(m_answers->takeBoxes(),
                  QStringList({"Hinweis: Auf der Dreambox muss das Image im Flash aktiv sein!"}));
         ui().ImgUSB->setChecked(false);
         ui().RunInstDF->click();
-        QCOMPARE(m_answers->takeSeen(), QStringList({"Hinweis: Kein Verzeichnis ausgewählt!"}));
+        QCOMPARE(m_answers->takeBoxes(), QStringList({"Hinweis: Kein Verzeichnis ausgewählt!"}));
         QCOMPARE(ui().ToolsMemo->toPlainText(), QString());
 
         QDir folder(m_files.path());
         for (const char *name : {"tools.tar.gz", "flash_setup.so"}) {
-            QFile file(folder.filePath(QString::fromLatin1(name)));
-            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(writeFile(folder.filePath(QString::fromLatin1(name)), QByteArray()));
         }
         ui().DFPath->setText(m_files.path());
         ui().RunInstDF->click();

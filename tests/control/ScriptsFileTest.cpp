@@ -10,6 +10,7 @@
 #include "FileSizeLimit.h"
 #include "IniFile.h"
 #include "ScriptsFile.h"
+#include "TestHelpers.h"
 
 namespace {
 
@@ -22,16 +23,9 @@ protected:
     std::unique_ptr<TIniFile> ini = std::make_unique<TIniFile>(path);
     ScriptsFile scripts{ini};
 
-    void writeRaw(const QByteArray &bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void writeRaw(const QByteArray &bytes) { ASSERT_TRUE(writeFile(path, bytes)); }
 
-    QByteArray readRaw() const {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray readRaw() const { return readFile(path); }
 };
 
 QStringList numbered(int count) {
@@ -66,6 +60,25 @@ TEST_F(ScriptsFileTest, StandardScriptLoadsByItsCountWithoutRegardToCase) {
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_EQ(scripts.LoadStdScript(QStringLiteral("FORMAT CF"), lines), 2);
     EXPECT_EQ(lines, QStringList({"", ""}));
+}
+
+// A hand-edited count does not make a load run without end: the missing lines
+// read as empty ones up to a bound, and every stored line comes back.
+TEST_F(ScriptsFileTest, AHugeCountReadsABoundedNumberOfLines) {
+    writeRaw("[MOUNT CF]\r\nLines=2147483647\r\nLine1=a\r\nLine3=c\r\n"
+             "[UserScripts]\r\nBig=2000000000\r\n[Big]\r\nLine1=x\r\n");
+    QStringList lines;
+    EXPECT_EQ(scripts.LoadStdScript(mountCf, lines), 2147483647);
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_EQ(lines.mid(0, 4), QStringList({"a", "", "c", ""}));
+    EXPECT_EQ(scripts.LoadUserScript(QStringLiteral("Big"), lines), 2000000000);
+    ASSERT_EQ(lines.size(), 1000);
+    EXPECT_EQ(lines.first(), QStringLiteral("x"));
+
+    const QStringList stored = numbered(1005);
+    scripts.SaveUserScript(QStringLiteral("Big"), stored);
+    EXPECT_EQ(scripts.LoadUserScript(QStringLiteral("Big"), lines), 1005);
+    EXPECT_EQ(lines, stored);
 }
 
 TEST_F(ScriptsFileTest, StandardSaveReplacesTheWholeSectionAtTheEndOfTheFile) {

@@ -14,26 +14,16 @@
 
 #include "Entry.h"
 #include "MAEditEx.h"
+#include "TerminalScreen.h"
 #include "TestTelnetServer.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
 const QString password = QStringLiteral("s3cr3t");
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-bool screenContains(const QString &text) {
-    return ui().Telnet1->screenLines().join(QLatin1Char('\n')).contains(text);
-}
-
-bool waitForScreen(const QString &text) {
-    return QTest::qWaitFor([&] { return screenContains(text); }, 5000);
-}
 
 int count(const QStringList &lines, const QString &entry) {
     return int(lines.count(entry));
@@ -82,18 +72,18 @@ private Q_SLOTS:
         TestTelnetServer server(serverOptions({}));
         QVERIFY(!ui().RunTN->isEnabled());
         connectTo(server.port());
-        QVERIFY(waitForScreen(QStringLiteral("root@dreambox:~#")));
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("root@dreambox:~#")));
         QVERIFY(Form1->TelnetConnected);
         QVERIFY(ui().RunTN->isEnabled());
         QCOMPARE(Form1->LoginPhase, TLoginPhase::Idle);
         QCOMPARE(ui().CfgProtokoll->toPlainText(), QStringLiteral("Telnet Connected"));
         QCOMPARE(server.log().filter(QStringLiteral("line ")),
                  QStringList({QStringLiteral("line root"), QStringLiteral("line ") + password}));
-        QVERIFY(!screenContains(password));
+        QVERIFY(!screenContains(*ui().Telnet1, password));
 
         // A command that asks for a new password gets no answer.
         ui().Telnet1->SendStr(QStringLiteral("passwd\n"));
-        QVERIFY(waitForScreen(QStringLiteral("New password:")));
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("New password:")));
         settle();
         QCOMPARE(count(server.log(), QStringLiteral("line ") + password), 1);
 
@@ -109,14 +99,14 @@ private Q_SLOTS:
         TestTelnetServer server(
             serverOptions({QStringLiteral("--prompt"), QStringLiteral("DREAMBOX LOGIN: ")}));
         connectTo(server.port());
-        QVERIFY(waitForScreen(QStringLiteral("root@dreambox:~#")));
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("root@dreambox:~#")));
         QVERIFY(server.log().contains(QStringLiteral("line root")));
     }
 
     void passwordOnlyBox() {
         TestTelnetServer server(serverOptions({QStringLiteral("--password-only")}));
         connectTo(server.port());
-        QVERIFY(waitForScreen(QStringLiteral("root@dreambox:~#")));
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("root@dreambox:~#")));
         QCOMPARE(server.log().filter(QStringLiteral("line ")),
                  QStringList({QStringLiteral("line ") + password}));
         QCOMPARE(Form1->LoginPhase, TLoginPhase::Idle);
@@ -125,7 +115,7 @@ private Q_SLOTS:
     void secondPromptAfterRejectedLoginNotAnswered() {
         TestTelnetServer server(serverOptions({QStringLiteral("--reject"), QStringLiteral("1")}));
         connectTo(server.port());
-        QVERIFY(waitForScreen(QStringLiteral("Login incorrect")));
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("Login incorrect")));
         QVERIFY(QTest::qWaitFor(
             [] {
                 return ui().Telnet1->screenLines()
@@ -146,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(Form1->LoginPhase, TLoginPhase::WaitLogin);
         QTest::keyClick(ui().Telnet1, Qt::Key_Q);
         QCOMPARE(Form1->LoginPhase, TLoginPhase::Idle);
-        QVERIFY(waitForScreen(QStringLiteral("dreambox login:")));
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("dreambox login:")));
         settle();
         QVERIFY(server.log().filter(QStringLiteral("line ")).isEmpty());
         // The user answers by typing.
@@ -167,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(server.log().filter(QStringLiteral("line ")).isEmpty());
         QCOMPARE(Form1->LoginPhase, TLoginPhase::WaitLogin);
         // The whole chunk is shown: its last line is on the screen.
-        QVERIFY(screenContains(QString(80, QLatin1Char('x'))));
+        QVERIFY(screenContains(*ui().Telnet1, QString(80, QLatin1Char('x'))));
     }
 
     void failedAttemptLeavesBothProtocolLines() {
@@ -186,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!Form1->TelnetConnected);
         QVERIFY(!ui().RunTN->isEnabled());
         QCOMPARE(Form1->LoginPhase, TLoginPhase::Idle);
-        QVERIFY(screenContains(QStringLiteral("Connection failed: ")));
+        QVERIFY(screenContains(*ui().Telnet1, QStringLiteral("Connection failed: ")));
     }
 
     void copyAndPaste() {
@@ -194,7 +184,7 @@ private Q_SLOTS:
             serverOptions({QStringLiteral("--greeting"),
                            QStringLiteral("first row\\nsecond row\\nthird row\\n")}));
         connectTo(server.port());
-        QVERIFY(waitForScreen(QStringLiteral("root@dreambox:~#")));
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("root@dreambox:~#")));
         const QStringList lines = ui().Telnet1->screenLines();
         const int row = int(lines.indexOf(QStringLiteral("first row")));
         QVERIFY(row > 0);
@@ -227,7 +217,7 @@ private Q_SLOTS:
             serverOptions({QStringLiteral("--greeting"),
                            QString(600, QLatin1Char('y')) + QStringLiteral("\\n")}));
         connectTo(server.port());
-        QVERIFY(waitForScreen(QString(80, QLatin1Char('y'))));
+        QVERIFY(waitForScreen(*ui().Telnet1, QString(80, QLatin1Char('y'))));
         ui().Telnet1->selectCells(0, 0, 24, 80);
         ui().TNCopy->click();
         QCOMPARE(QGuiApplication::clipboard()->text().size(), 511);

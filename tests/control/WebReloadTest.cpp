@@ -12,8 +12,9 @@
 
 #include "Entry.h"
 #include "HttpTestServer.h"
-#include "ModalByName.h"
+#include "ModalAnswers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -23,14 +24,6 @@ const QString settings = QStringLiteral("/cgi-bin/reloadSettings");
 const QString bouquets = QStringLiteral("/cgi-bin/reloadUserBouquets");
 const QString recordings = QStringLiteral("/cgi-bin/reloadRecordings");
 
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QStringList toolsLog() {
-    return ui().ToolsMemo->toPlainText().split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 class WebReloadTest : public QObject {
@@ -39,7 +32,7 @@ class WebReloadTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<HttpTestServer> m_web;
-    std::unique_ptr<ModalByName> m_answers;
+    std::unique_ptr<ModalAnswers> m_answers;
 
 private Q_SLOTS:
     void init() {
@@ -47,7 +40,7 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
         m_web = std::make_unique<HttpTestServer>();
         QVERIFY(m_web->start());
-        m_answers = std::make_unique<ModalByName>();
+        m_answers = std::make_unique<ModalAnswers>();
         createWindows();
         ui().CfgDreamIP->setText(m_web->address());
         ui().ToolsMemo->clear();
@@ -63,7 +56,7 @@ private Q_SLOTS:
         m_web->setReply(settings, "200 OK", "settings done");
         m_web->setReply(bouquets, "200 OK", "");
         ui().BitBtn1->click();
-        QCOMPARE(toolsLog(),
+        QCOMPARE(toolsLines(),
                  (QStringList{"Send reload settings...", "settings done", "Success.",
                               "Send reload user bouquets...", "", "Success.", closing}));
         QVERIFY(Form1->HttpOk);
@@ -71,7 +64,7 @@ private Q_SLOTS:
         ui().ToolsMemo->clear();
         m_web->setReply(settings, "404 Not Found", "none");
         ui().BitBtn1->click();
-        QCOMPARE(toolsLog(), (QStringList{"Send reload settings...", "Error!", closing}));
+        QCOMPARE(toolsLines(), (QStringList{"Send reload settings...", "Error!", closing}));
         QCOMPARE(m_web->paths(), (QStringList{settings, bouquets, settings}));
         QVERIFY(!Form1->HttpOk);
         QVERIFY(m_answers->boxes().isEmpty());
@@ -80,7 +73,7 @@ private Q_SLOTS:
     void recordingsLogsItsReply() {
         m_web->setReply(recordings, "200 OK", "ok\n");
         ui().BitBtn2->click();
-        QCOMPARE(toolsLog(),
+        QCOMPARE(toolsLines(),
                  (QStringList{"Send reload recordings...", "ok", "", "Success.", closing}));
         QCOMPARE(m_web->heads().last().left(44),
                  QByteArray("GET /cgi-bin/reloadRecordings HTTP/1.0\r\nHost"));
@@ -94,7 +87,8 @@ private Q_SLOTS:
         Form1->HttpOk = true;
         for (QPushButton *button : {ui().BitBtn1, ui().BitBtn2})
             button->click();
-        QCOMPARE(toolsLog(), (QStringList{"Send reload settings...", "Send reload recordings..."}));
+        QCOMPARE(toolsLines(),
+                 (QStringList{"Send reload settings...", "Send reload recordings..."}));
         QCOMPARE(m_answers->boxes().size(), 2);
         QVERIFY(
             m_answers->boxes().first().contains(QStringLiteral("Cannot connect to 127.0.0.1:")));

@@ -1,16 +1,19 @@
 #pragma once
 
-// What the end-to-end tests share: the simulated box's folders and logs, and
-// the real main window started with the box's address and login, up to its
-// sessions.
+// What the end-to-end tests share: the simulated box's folders, logs and
+// switches (its script is TAVREL_BOX_SCRIPT), and the real main window
+// started with the box's address and login, up to its sessions.
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "Entry.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace boxsession {
@@ -21,24 +24,28 @@ inline QString boxEnv(const char *name) {
     return qEnvironmentVariable(name);
 }
 
-inline QString boxPath(const QString &name) {
-    return QDir(boxEnv("TAVREL_BOX_ROOT")).filePath(name);
-}
-
-inline bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-inline QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+// A path of the box's file system, with or without its leading "/".
+inline QString boxPath(const QString &path) {
+    return QDir::cleanPath(boxEnv("TAVREL_BOX_ROOT") + QLatin1Char('/') + path);
 }
 
 // A service's log (ftp, telnet, http).
 inline QString boxLog(const QString &service) {
     return QString::fromUtf8(readFile(boxEnv("TAVREL_BOX_STATEDIR") + QLatin1Char('/') + service +
                                       QStringLiteral(".log")));
+}
+
+// A command of the box's script for this run's box ("fault", "silent", "http")
+// with its arguments; call it from a test function (it compares).
+inline void boxCommand(const QString &command, const QStringList &arguments = {}) {
+    QCOMPARE(QProcess::execute(QStringLiteral(TAVREL_BOX_SCRIPT),
+                               QStringList{command, boxEnv("TAVREL_BOX_STATEDIR")} + arguments),
+             0);
+}
+
+// Switches the box's FTP faults; an empty text switches them off.
+inline void setBoxFaults(const QString &json) {
+    boxCommand(QStringLiteral("fault"), json.isEmpty() ? QStringList() : QStringList{json});
 }
 
 inline QString settingsPath(const QTemporaryDir &config) {

@@ -21,52 +21,24 @@
 #include <QTreeWidget>
 
 #include "Attribute.h"
+#include "BoxSession.h"
 #include "DCOutBar.h"
 #include "Edit.h"
 #include "Editor.h"
 #include "Entry.h"
 #include "LsFileExplorer.h"
-#include "ModalSequence.h"
+#include "ModalAnswers.h"
 #include "Overwrite.h"
-#include "TestFiles.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 #include <sys/stat.h>
 
 namespace {
 
-constexpr int slow = 20000;
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString boxEnv(const char *name) {
-    return qEnvironmentVariable(name);
-}
-
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
-
-QTreeWidgetItem *row(const QString &name) {
-    const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-QStringList remoteNames() {
-    QStringList names;
-    for (int i = 0; i < ui().ListFTP->topLevelItemCount(); ++i)
-        names << ui().ListFTP->topLevelItem(i)->text(0);
-    return names;
-}
-
-void selectRows(const QStringList &names) {
-    ui().ListFTP->clearSelection();
-    for (const QString &name : names)
-        row(name)->setSelected(true);
-}
+using namespace boxsession;
 
 int unixMode(const QString &path) {
     struct stat status {};
@@ -104,7 +76,7 @@ void choose(QAction *item) {
     // The right-click keeps the selection it was made on.
     QCOMPARE(list->selectedItems().size(), selected.size());
     QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-    ModalSequence::saveScreen(QStringLiteral("menu ") + item->objectName());
+    ModalAnswers::saveScreen(QStringLiteral("menu ") + item->objectName());
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
 }
 
@@ -116,13 +88,6 @@ void renameInList(const QString &from, const QString &to) {
     QTRY_VERIFY((editor = ui().ListFTP->viewport()->findChild<QLineEdit *>()));
     editor->setText(to);
     QTest::keyClick(editor, Qt::Key_Return);
-}
-
-void setBoxFaults(const QString &json) {
-    QStringList arguments{QStringLiteral("fault"), boxEnv("TAVREL_BOX_STATEDIR")};
-    if (!json.isEmpty())
-        arguments << json;
-    QCOMPARE(QProcess::execute(QStringLiteral(TAVREL_BOX_SCRIPT), arguments), 0);
 }
 
 } // namespace
@@ -195,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(ui().FTPUpload->isEnabled() && ui().FTPDownload->isEnabled());
     }
 
-    void cleanup() { ModalSequence::saveScreen(QTest::currentTestFunction()); }
+    void cleanup() { ModalAnswers::saveScreen(QTest::currentTestFunction()); }
 
     void cleanupTestCase() {
         if (Form1)
@@ -212,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(QDir(m_pane->path()).mkdir(QStringLiteral("folder")));
         selectLocal({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "folder"});
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.click(QStringLiteral("OKBtn"))
             .then([](QWidget *) {
                 QCOMPARE(OverwriteDlg->Datei->text(), QStringLiteral("c.txt"));
@@ -224,8 +189,8 @@ private Q_SLOTS:
         const int listings = ftpLog().count(QStringLiteral("> LIST"));
         ui().FTPUpload->click();
 
-        QCOMPARE(answers.seen.size(), 3);
-        QVERIFY(answers.unexpected.isEmpty());
+        QCOMPARE(answers.seen().size(), 3);
+        QVERIFY(answers.unexpected().isEmpty());
         QCOMPARE(readFile(box("a.txt")), QByteArray("new a.txt"));
         QCOMPARE(readFile(box("b.txt")), QByteArray("new b.txt"));
         QVERIFY(!QFile::exists(box("c.txt")));
@@ -251,15 +216,15 @@ private Q_SLOTS:
         QVERIFY(writeFile(pane(QStringLiteral("small.txt")), "local text"));
         selectRows({"sub", "big.bin", "small.txt"});
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.answerBox(QMessageBox::Ok).click(QStringLiteral("OKBtn"));
         const int listings = ftpLog().count(QStringLiteral("> LIST"));
         ui().FTPDownload->click();
 
         QCOMPARE(
-            answers.seen.at(0),
+            answers.seen().at(0),
             QStringLiteral("Hinweis: Keine Verzeichnisse! (Noch nicht)!\nNo directorys. Later..."));
-        QCOMPARE(answers.seen.size(), 2);
+        QCOMPARE(answers.seen().size(), 2);
         QCOMPARE(readFile(pane(QStringLiteral("big.bin"))), big);
         QCOMPARE(readFile(pane(QStringLiteral("small.txt"))), QByteArray("box text\n"));
         QCOMPARE(ftpLog().count(QStringLiteral("> LIST")), listings);
@@ -279,7 +244,7 @@ private Q_SLOTS:
         QTRY_VERIFY(row(QStringLiteral("new name.txt")));
         QVERIFY(!QFile::exists(box("old.txt")));
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 QCOMPARE(OverwriteDlg->Label2->text(),
@@ -291,7 +256,7 @@ private Q_SLOTS:
         selectRows({"d1", "d2", "d3", "new name.txt"});
         const int listings = ftpLog().count(QStringLiteral("> LIST"));
         choose(ui().Delete1);
-        QCOMPARE(answers.seen.size(), 3);
+        QCOMPARE(answers.seen().size(), 3);
         QVERIFY(!QFile::exists(box("d1")));
         QVERIFY(QFile::exists(box("d2")));
         QVERIFY(!QFile::exists(box("d3")));
@@ -307,7 +272,48 @@ private Q_SLOTS:
         choose(ui().NewFolder1);
         QVERIFY(QFileInfo(box("made")).isDir());
         QCOMPARE(remoteNames(), (QStringList{QStringLiteral("made"), QStringLiteral("d2")}));
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
+    }
+
+    // Names in Latin-1 bytes, as older images write them: entered,
+    // downloaded, renamed and deleted with the bytes the box listed, shown
+    // read as Latin-1.
+    void namesInLatin1KeepTheBoxsBytes() {
+        useBoxFolder(QStringLiteral("latin"));
+        const QByteArray folder = QFile::encodeName(m_boxFolder) + "/Ordner \xe4/";
+        QVERIFY(makeFolderAtBytes(folder.chopped(1)));
+        QVERIFY(writeFileAtBytes(folder + "Gr\374\337e.ts", "latin one"));
+        QVERIFY(writeFileAtBytes(folder + "zwei \xe9.txt", "two"));
+        relist();
+
+        QTreeWidget *list = ui().ListFTP;
+        const QPoint where = list->visualItemRect(row(QStringLiteral("Ordner ä"))).center();
+        doubleClick(list->viewport(), where);
+        QTRY_COMPARE(ui().FTPCurDir->caption(), QStringLiteral("/tmp/latin/Ordner ä"));
+        QTRY_COMPARE(remoteNames(), (QStringList{"Grüße.ts", "zwei é.txt"}));
+        QVERIFY(ftpLog().contains(QStringLiteral("Moved to: /tmp/latin/Ordner ä")));
+
+        selectRows({"Grüße.ts"});
+        ui().FTPDownload->click();
+        QCOMPARE(readFile(pane(QStringLiteral("Grüße.ts"))), QByteArray("latin one"));
+        QVERIFY(ftpLog().contains(QStringLiteral("> RETR Grüße.ts")));
+
+        renameInList(QStringLiteral("zwei é.txt"), QStringLiteral("drei é.txt"));
+        QTRY_VERIFY(existsAtBytes(folder + "drei \xc3\xa9.txt"));
+        QVERIFY(!existsAtBytes(folder + "zwei \xe9.txt"));
+        QTRY_VERIFY(row(QStringLiteral("drei é.txt")));
+
+        ModalAnswers answers;
+        answers.then([](QWidget *) {
+            QCOMPARE(OverwriteDlg->Datei->text(), QStringLiteral("Grüße.ts"));
+            OverwriteDlg->OKBtn->click();
+        });
+        selectRows({"Grüße.ts"});
+        choose(ui().Delete1);
+        QVERIFY(!existsAtBytes(folder + "Gr\374\337e.ts"));
+        QCOMPARE(readFileAtBytes(folder + "drei \xc3\xa9.txt"), QByteArray("two"));
+        QCOMPARE(remoteNames(), QStringList{QStringLiteral("drei é.txt")});
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void permissionsChangeTheFilesMode() {
@@ -317,7 +323,7 @@ private Q_SLOTS:
                                                          QFile::ReadGroup | QFile::ReadOther));
         relist();
         QCOMPARE(row(QStringLiteral("run.sh"))->text(2), QStringLiteral("644"));
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.then([](QWidget *) {
             AttributeDlg->A1->click();
             AttributeDlg->B1->click();
@@ -338,7 +344,7 @@ private Q_SLOTS:
         relist();
         selectRows({"start.sh"});
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.then([](QWidget *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Datei Viewer > start.sh"));
             QCOMPARE(EditorFrm->Memo1->toPlainText(), QStringLiteral("#!/bin/sh\necho a\n"));
@@ -346,7 +352,7 @@ private Q_SLOTS:
             window->close();
         });
         choose(ui().FTPView1);
-        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen().size(), 1);
 
         answers
             .then([](QWidget *) {
@@ -357,10 +363,10 @@ private Q_SLOTS:
             })
             .answerBox(QMessageBox::Yes);
         choose(ui().FTPEdit1);
-        QCOMPARE(answers.seen.at(2), QStringLiteral("Frage:: start.sh wirklich ersetzen?"));
+        QCOMPARE(answers.seen().at(2), QStringLiteral("Frage:: start.sh wirklich ersetzen?"));
         QCOMPARE(readFile(box("start.sh")), QByteArray("#!/bin/sh\necho a\necho b\n"));
         QCOMPARE(QDir(AppPath).entryList({QStringLiteral("view-*")}, QDir::Files), QStringList());
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void refusalsShowTheBoxsState() {
@@ -376,7 +382,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!Form1->Ftp1->busy());
         QVERIFY(row(QStringLiteral("keep.txt")));
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 AttributeDlg->C4->click();
@@ -403,7 +409,36 @@ private Q_SLOTS:
         QCOMPARE(remoteNames(), QStringList{QStringLiteral("keep.txt")});
         QVERIFY(!QFile::exists(box("up.txt")));
         QVERIFY(ftpLog().contains(QStringLiteral("Upload canceled!")));
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
+    }
+
+    // The box ends a file's data early and reports success: only the size it
+    // announced tells.
+    void cutDownloadsAreNeitherKeptNorShownAsWhole() {
+        useBoxFolder(QStringLiteral("cut"));
+        putOnBox(QStringLiteral("a-big.bin"), randomBytes(300000));
+        putOnBox(QStringLiteral("b-small.txt"), "small\n");
+        relist();
+        setBoxFaults(QStringLiteral(R"({"retr_cut_after": 200000})"));
+        const qsizetype logStart = ftpLog().size();
+        selectRows({"a-big.bin", "b-small.txt"});
+        ui().FTPDownload->click();
+
+        const QString log = ftpLog().mid(logStart);
+        QVERIFY(log.contains(
+            QStringLiteral("Download of a-big.bin incomplete: 200000 of 300000 bytes arrived\n"
+                           "Download canceled!")));
+        QCOMPARE(QDir(m_pane->path()).entryList({QStringLiteral("a-big.bin*")}), QStringList());
+        QCOMPARE(readFile(pane(QStringLiteral("b-small.txt"))), QByteArray("small\n"));
+
+        ModalAnswers answers;
+        answers.answerBox(QMessageBox::Ok);
+        selectRows({"a-big.bin"});
+        choose(ui().FTPView1);
+        setBoxFaults(QString());
+        QCOMPARE(answers.seen().size(), 1);
+        QVERIFY(answers.seen().at(0).contains(QStringLiteral("nicht vollständig")));
+        QCOMPARE(QDir(AppPath).entryList({QStringLiteral("view-*")}, QDir::Files), QStringList());
     }
 
     void failedTransfersAreNeitherShownNorSentAsWhole() {
@@ -414,11 +449,11 @@ private Q_SLOTS:
 
         // The box refuses the file: no editor, no copy of it on the PC.
         setBoxFaults(QStringLiteral(R"({"refuse": {"RETR": "550 Not now."}})"));
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.answerBox(QMessageBox::Ok);
         choose(ui().FTPEdit1);
-        QCOMPARE(answers.seen.size(), 1);
-        QVERIFY(answers.seen.at(0).contains(QStringLiteral("nicht vollständig")));
+        QCOMPARE(answers.seen().size(), 1);
+        QVERIFY(answers.seen().at(0).contains(QStringLiteral("nicht vollständig")));
         ui().FTPDownload->click();
         QVERIFY(ftpLog().contains(QStringLiteral("Download canceled!")));
         QVERIFY(!QFile::exists(pane(QStringLiteral("conf"))));
@@ -437,13 +472,13 @@ private Q_SLOTS:
             .answerBox(QMessageBox::Ok);
         choose(ui().FTPEdit1);
         setBoxFaults(QString());
-        QCOMPARE(answers.seen.size(), 4);
+        QCOMPARE(answers.seen().size(), 4);
         QCOMPARE(readFile(box("conf")), QByteArray("a=1\n"));
         const QStringList kept = QDir(AppPath).entryList({QStringLiteral("view-*")}, QDir::Files);
         QCOMPARE(kept.size(), 1);
-        QVERIFY(answers.seen.at(3).endsWith(AppPath + kept.first()));
+        QVERIFY(answers.seen().at(3).endsWith(AppPath + kept.first()));
         QCOMPARE(readFile(AppPath + kept.first()), QByteArray("a=1\nb=2"));
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
     }
 };
 

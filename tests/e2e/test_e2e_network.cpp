@@ -20,16 +20,19 @@
 #include <QTreeWidget>
 
 #include "Application.h"
+#include "BoxSession.h"
 #include "Entry.h"
 #include "MAEditEx.h"
 #include "SucheIP.h"
+#include "TestHelpers.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-constexpr int slow = 20000;
+using namespace boxsession;
 
 const QString noAddress = QStringLiteral("Keine IP-Adresse für die Dreambox eingetragen!");
 const QString loginFailed = QStringLiteral("Dreambox login failed!");
@@ -37,10 +40,6 @@ const QString lanOk = QStringLiteral("Netzwerk OK");
 const QString lanNotOk = QStringLiteral("Netzwerk nicht ok!");
 const QString reconLan = QStringLiteral("IP-Adresse Router prüfen!");
 const QString reconDream = QStringLiteral("IP-Adresse Dreambox prüfen!");
-
-QString boxEnv(const char *name) {
-    return qEnvironmentVariable(name);
-}
 
 QStringList protocol() {
     return Form1->ui->CfgProtokoll->toPlainText().split(QLatin1Char('\n'));
@@ -68,11 +67,6 @@ QString lamps() {
     return word;
 }
 
-QString boxLog(const QString &service) {
-    QFile file(boxEnv("TAVREL_BOX_STATEDIR") + QLatin1Char('/') + service + QStringLiteral(".log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 bool terminalShowsPrompt() {
     const QStringList lines = Form1->ui->Telnet1->screenLines();
     return std::any_of(lines.begin(), lines.end(), [](const QString &line) {
@@ -80,18 +74,8 @@ bool terminalShowsPrompt() {
     });
 }
 
-QStringList remoteNames() {
-    QStringList names;
-    for (int i = 0; i < Form1->ui->ListFTP->topLevelItemCount(); ++i)
-        names << Form1->ui->ListFTP->topLevelItem(i)->text(0);
-    return names;
-}
-
 void setBoxSilent(bool silent) {
-    const int code = QProcess::execute(QStringLiteral(TAVREL_BOX_SCRIPT),
-                                       {QStringLiteral("silent"), boxEnv("TAVREL_BOX_STATEDIR"),
-                                        silent ? QStringLiteral("on") : QStringLiteral("off")});
-    QCOMPARE(code, 0);
+    boxCommand(QStringLiteral("silent"), {silent ? QStringLiteral("on") : QStringLiteral("off")});
 }
 
 void reconnect() {
@@ -122,13 +106,12 @@ private:
     void writeSettings() {
         const QString folder = m_config->path() + QStringLiteral("/tavrel");
         QVERIFY(QDir().mkpath(folder));
-        QFile file(folder + QStringLiteral("/tavrel.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
         const QString language = boxEnv("TAVREL_E2E_LANGUAGE");
-        file.write(QStringLiteral("[Network]\nLanType=0\nLogin=root\nPassword=quilnest\n"
-                                  "DreamIP=%1\n[System]\nLanguage=%2\n")
-                       .arg(m_boxIp, language.isEmpty() ? QStringLiteral("0") : language)
-                       .toUtf8());
+        QVERIFY(writeFile(folder + QStringLiteral("/tavrel.ini"),
+                          QStringLiteral("[Network]\nLanType=0\nLogin=root\nPassword=quilnest\n"
+                                         "DreamIP=%1\n[System]\nLanguage=%2\n")
+                              .arg(m_boxIp, language.isEmpty() ? QStringLiteral("0") : language)
+                              .toUtf8()));
     }
 
     void useType(QRadioButton *radio, const QString &router = QString()) {
@@ -147,9 +130,7 @@ private:
             QFile::remove(root.filePath(old));
         if (name.isEmpty())
             return;
-        QFile file(root.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        QVERIFY(writeFile(root.filePath(name), content));
     }
 
 private Q_SLOTS:

@@ -17,59 +17,27 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include "BoxSession.h"
 #include "Entry.h"
-#include "ModalByName.h"
+#include "ModalAnswers.h"
 #include "SizeDisplay.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-constexpr int slow = 20000;
+using namespace boxsession;
 const QString movies = QStringLiteral("/hdd/movie/");
 const QString tagesschau = movies + QStringLiteral("20260101 2015 - Das Erste - Tagesschau.ts");
 const QString tatort = movies + QStringLiteral("20260102 2015 - Das Erste - Tatort.ts");
 const QString sportschau = movies + QStringLiteral("20260103 1800 - Das Erste - Sportschau.ts");
 const QString spielfilm = movies + QStringLiteral("20260104 2015 - arte - Spielfilm.ts");
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString boxEnv(const char *name) {
-    return qEnvironmentVariable(name);
-}
-
-QString onBox(const QString &path) {
-    return boxEnv("TAVREL_BOX_ROOT") + path;
-}
-
-QString boxLog(const QString &service) {
-    QFile file(boxEnv("TAVREL_BOX_STATEDIR") + QLatin1Char('/') + service + QStringLiteral(".log"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void boxCommand(const QStringList &arguments) {
-    const int code = QProcess::execute(
-        QStringLiteral(TAVREL_BOX_SCRIPT),
-        QStringList{arguments.first(), boxEnv("TAVREL_BOX_STATEDIR")} + arguments.mid(1));
-    QCOMPARE(code, 0);
-}
-
-// The SHA-256 of files read one after the other, in pieces.
-QByteArray sha256(const QStringList &paths) {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString &path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-            return QByteArray();
-    }
-    return hash.result().toHex();
-}
 
 QStringList tree() {
     return treeLines(ui().RecList);
@@ -77,10 +45,6 @@ QStringList tree() {
 
 QTreeWidgetItem *node(const QString &text) {
     return treeNode(ui().RecList, text);
-}
-
-QStringList toolsLog() {
-    return ui().ToolsMemo->toPlainText().split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -91,19 +55,18 @@ class RecordingsE2ETest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<QTemporaryDir> m_local;
-    std::unique_ptr<ModalByName> m_answers;
+    std::unique_ptr<ModalAnswers> m_answers;
 
     QString local(const QString &name) const { return m_local->filePath(name); }
 
     void writeSettings() {
         const QString folder = m_config->path() + QStringLiteral("/tavrel");
         QVERIFY(QDir().mkpath(folder));
-        QFile file(folder + QStringLiteral("/tavrel.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("[Network]\nLanType=0\nLogin=root\nPassword=quilnest\n"
-                                  "DreamIP=%1\n[Drives]\nHDD=1\n")
-                       .arg(boxEnv("TAVREL_BOX_IP"))
-                       .toUtf8());
+        QVERIFY(writeFile(folder + QStringLiteral("/tavrel.ini"),
+                          QStringLiteral("[Network]\nLanType=0\nLogin=root\nPassword=quilnest\n"
+                                         "DreamIP=%1\n[Drives]\nHDD=1\n")
+                              .arg(boxEnv("TAVREL_BOX_IP"))
+                              .toUtf8()));
     }
 
     void select(const QString &text) {
@@ -119,7 +82,7 @@ private:
     }
 
     void answerUpload(const QString &file, const QString &title) {
-        m_answers->queue(QStringLiteral("TUploadTSDlg"), [file, title](QWidget *) {
+        m_answers->then(QStringLiteral("TUploadTSDlg"), [file, title](QWidget *) {
             UploadTSDlg->Datei->setText(file);
             UploadTSDlg->Titel->setText(title);
             QTimer::singleShot(0, UploadTSDlg->OKBtn, &QPushButton::click);
@@ -133,7 +96,7 @@ private Q_SLOTS:
         m_config = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
         writeSettings();
-        m_answers = std::make_unique<ModalByName>();
+        m_answers = std::make_unique<ModalAnswers>();
         createWindows();
         Form1->show();
         QTRY_VERIFY_WITH_TIMEOUT(Form1->FtpConnected && Form1->TelnetConnected, slow);
@@ -170,30 +133,47 @@ private Q_SLOTS:
     }
 
     void partsAndMoviesArriveByteForByte() {
-        const QStringList parts{onBox(tatort), onBox(tatort + ".001"), onBox(tatort + ".002")};
+        const QStringList parts{boxPath(tatort), boxPath(tatort + ".001"),
+                                boxPath(tatort + ".002")};
         const QString name = tatort.mid(movies.size());
         download(tatort + ".001", true);
-        QCOMPARE(readWholeFile(local(name + ".001")), readWholeFile(parts.at(1)));
+        QCOMPARE(readFile(local(name + ".001")), readFile(parts.at(1)));
 
         download(QStringLiteral("Tatort"), true);
-        QCOMPARE(sha256({local(name)}), sha256(parts));
+        QCOMPARE(fileDigest({local(name)}), fileDigest(parts));
 
         QVERIFY(QFile::remove(local(name)) && QFile::remove(local(name + ".001")));
         download(QStringLiteral("Tatort"), false);
         for (const QString &part : parts)
-            QCOMPARE(readWholeFile(local(part.mid(part.lastIndexOf(QLatin1Char('/')) + 1))),
-                     readWholeFile(part));
+            QCOMPARE(readFile(local(part.mid(part.lastIndexOf(QLatin1Char('/')) + 1))),
+                     readFile(part));
         QVERIFY(m_answers->boxes().isEmpty());
     }
 
-    void partCutOffByTheBoxKeepsNoJoinedFile() {
-        // The first part (100,000 bytes) arrives, the second breaks off.
+    // The first part (100,000 bytes) arrives, the second breaks off: the
+    // connection is cut, or it ends early with the box's success reply, short
+    // of the size the box announced.
+    void partThatBreaksOffKeepsNoJoinedFile_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("cut") << QStringLiteral(R"({"retr_fail_after": 200000})")
+                             << QStringLiteral("Joined download stopped: ");
+        QTest::newRow("short") << QStringLiteral(R"({"retr_cut_after": 200000})")
+                               << QStringLiteral("Download of %1.001 incomplete: 200000 of 300000 "
+                                                 "bytes arrived")
+                                      .arg(tatort);
+    }
+
+    void partThatBreaksOffKeepsNoJoinedFile() {
+        QFETCH(QString, fault);
+        QFETCH(QString, told);
         const qsizetype logStart = ui().MemoFTP->toPlainText().size();
-        boxCommand({QStringLiteral("fault"), QStringLiteral("{\"retr_fail_after\": 200000}")});
+        setBoxFaults(fault);
         download(QStringLiteral("Tatort"), true);
-        boxCommand({QStringLiteral("fault")});
+        setBoxFaults(QString());
         QVERIFY(QDir(m_local->path()).isEmpty());
         const QString log = ui().MemoFTP->toPlainText().mid(logStart);
+        QVERIFY(log.contains(told));
         QVERIFY(log.contains(QStringLiteral("Joined download stopped: ") + tatort + ".001"));
         QVERIFY(!log.contains(QStringLiteral("> RETR ") + tatort + ".002"));
         QCOMPARE(m_answers->boxes().size(), 1);
@@ -201,39 +181,37 @@ private Q_SLOTS:
     }
 
     void movieUploadedWithItsEntry() {
-        const QByteArray before = readWholeFile(onBox(movies + "recordings.epl"));
+        const QByteArray before = readFile(boxPath(movies + "recordings.epl"));
         QByteArray movie(300000, '\x47');
         movie[15] = '\x6d';
         movie[16] = '\xca';
-        QFile file(local(QStringLiteral("Krimi.ts")));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(movie) == movie.size());
-        file.close();
+        QVERIFY(writeFile(local(QStringLiteral("Krimi.ts")), movie));
         ui().ToolsMemo->clear();
-        answerUpload(file.fileName(), QStringLiteral("Krimi"));
+        answerUpload(local(QStringLiteral("Krimi.ts")), QStringLiteral("Krimi"));
         ui().MovieUp->click();
-        QVERIFY(m_answers->allAnswered());
+        QCOMPARE(m_answers->pending(), 0);
 
-        QCOMPARE(readWholeFile(onBox(movies + "Krimi.ts")), movie);
-        const QByteArray list = readWholeFile(onBox(movies + "recordings.epl"));
+        QCOMPARE(readFile(boxPath(movies + "Krimi.ts")), movie);
+        const QByteArray list = readFile(boxPath(movies + "recordings.epl"));
         QCOMPARE(list, before + "#SERVICE: 1:0:1:6dca:0:0:c00000:0:0:0:/hdd/movie/Krimi.ts\r\n"
                                 "#DESCRIPTION: Krimi\r\n#TYPE 16385\r\n/hdd/movie/Krimi.ts\r\n");
-        QCOMPARE(readWholeFile(AppPath + QStringLiteral("recordings.bak")), before);
+        QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), before);
         QVERIFY(boxLog(QStringLiteral("http"))
                     .split('\n')
                     .contains(QStringLiteral("/cgi-bin/reloadRecordings")));
         QVERIFY(node(QStringLiteral("Krimi")));
-        QCOMPARE(toolsLog(), (QStringList{"ok", "", "Success."}));
+        QCOMPARE(toolsLines(), (QStringList{"ok", "", "Success."}));
         QVERIFY(m_answers->boxes().isEmpty());
     }
 
     void takenTitleAndBrokenUploadWriteNoEntry() {
-        const QByteArray before = readWholeFile(onBox(movies + "recordings.epl"));
+        const QByteArray before = readFile(boxPath(movies + "recordings.epl"));
         QFile file(local(QStringLiteral("movie.ts")));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(100000, 'x')));
         file.close();
         // A title that is taken in another letter case, then Cancel.
         answerUpload(file.fileName(), QStringLiteral("20260101 2015 - das erste - TAGESSCHAU"));
-        m_answers->queue(QStringLiteral("TUploadTSDlg"), [](QWidget *) { UploadTSDlg->reject(); });
+        m_answers->then(QStringLiteral("TUploadTSDlg"), [](QWidget *) { UploadTSDlg->reject(); });
         ui().MovieUp->click();
         QCOMPARE(m_answers->boxes(),
                  QStringList{QStringLiteral("Hinweis: Movie file already exist on /hdd/movie!\n"
@@ -242,11 +220,11 @@ private Q_SLOTS:
         // A movie that the box cuts off gets no entry.
         m_answers->clear();
         const qsizetype appends = ui().MemoFTP->toPlainText().count(QStringLiteral("> APPE"));
-        boxCommand({QStringLiteral("fault"), QStringLiteral("{\"stor_cut_after\": 20000}")});
+        setBoxFaults(QStringLiteral(R"({"stor_cut_after": 20000})"));
         answerUpload(file.fileName(), QStringLiteral("Abgebrochen"));
         ui().MovieUp->click();
-        boxCommand({QStringLiteral("fault")});
-        QCOMPARE(readWholeFile(onBox(movies + "recordings.epl")), before);
+        setBoxFaults(QString());
+        QCOMPARE(readFile(boxPath(movies + "recordings.epl")), before);
         QCOMPARE(ui().MemoFTP->toPlainText().count(QStringLiteral("> APPE")), appends);
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("no recordings entry")));
@@ -257,39 +235,39 @@ private Q_SLOTS:
         ui().ToolsMemo->clear();
         const QString closing(108, QLatin1Char('-'));
         ui().BitBtn1->click();
-        QCOMPARE(toolsLog(),
+        QCOMPARE(toolsLines(),
                  (QStringList{"Send reload settings...", "ok", "", "Success.",
                               "Send reload user bouquets...", "ok", "", "Success.", closing}));
 
         ui().ToolsMemo->clear();
-        boxCommand({QStringLiteral("http"), QStringLiteral("status"), QStringLiteral("403")});
+        boxCommand(QStringLiteral("http"), {QStringLiteral("status"), QStringLiteral("403")});
         ui().BitBtn1->click();
         ui().BitBtn2->click();
-        QCOMPARE(toolsLog(), (QStringList{"Send reload settings...", "Error!", closing,
-                                          "Send reload recordings...", "Error!", closing}));
+        QCOMPARE(toolsLines(), (QStringList{"Send reload settings...", "Error!", closing,
+                                            "Send reload recordings...", "Error!", closing}));
 
         ui().ToolsMemo->clear();
-        boxCommand({QStringLiteral("http"), QStringLiteral("down")});
+        boxCommand(QStringLiteral("http"), {QStringLiteral("down")});
         ui().BitBtn2->click();
-        boxCommand({QStringLiteral("http"), QStringLiteral("up")});
-        boxCommand({QStringLiteral("http"), QStringLiteral("ok")});
-        QCOMPARE(toolsLog(), QStringList{QStringLiteral("Send reload recordings...")});
+        boxCommand(QStringLiteral("http"), {QStringLiteral("up")});
+        boxCommand(QStringLiteral("http"), {QStringLiteral("ok")});
+        QCOMPARE(toolsLines(), QStringList{QStringLiteral("Send reload recordings...")});
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("Cannot connect to ") +
                                                     boxEnv("TAVREL_BOX_IP") + ":80"));
 
         // A web interface that takes the request and never answers.
-        boxCommand({QStringLiteral("http"), QStringLiteral("silent")});
+        boxCommand(QStringLiteral("http"), {QStringLiteral("silent")});
         Form1->HTTP1->setTimeoutMs(1000);
         ui().BitBtn2->click();
         Form1->HTTP1->setTimeoutMs(15000);
-        boxCommand({QStringLiteral("http"), QStringLiteral("ok")});
+        boxCommand(QStringLiteral("http"), {QStringLiteral("ok")});
         QCOMPARE(m_answers->boxes().size(), 2);
         QVERIFY(m_answers->boxes().last().contains(QStringLiteral("No reply from ")));
     }
 
     void longRecordingJoinedInFlatMemory() {
-        if (!QFile::exists(onBox(spielfilm)))
+        if (!QFile::exists(boxPath(spielfilm)))
             QSKIP("the box was started without --long-recording");
         ui().ReloadRecordings->click();
         QCOMPARE(node(QStringLiteral("Spielfilm"))->childCount(), 3);
@@ -298,8 +276,8 @@ private Q_SLOTS:
         const qint64 growth = processStatusKiB("VmHWM:") - peakBefore;
         const QString joined = local(spielfilm.mid(movies.size()));
         QCOMPARE(QFileInfo(joined).size(), 3 * qint64(1073808100));
-        QCOMPARE(sha256({joined}),
-                 sha256({onBox(spielfilm), onBox(spielfilm + ".001"), onBox(spielfilm + ".002")}));
+        QCOMPARE(fileDigest({joined}), fileDigest({boxPath(spielfilm), boxPath(spielfilm + ".001"),
+                                                   boxPath(spielfilm + ".002")}));
         QVERIFY2(growth < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growth)));
     }
 };

@@ -19,46 +19,31 @@
 #include <QTimer>
 
 #include "Application.h"
+#include "BoxSession.h"
 #include "DCBorderedPanel.h"
 #include "Entry.h"
 #include "MAEditEx.h"
 #include "ModalAnswers.h"
+#include "TerminalScreen.h"
+#include "TestHelpers.h"
 #include "TnEmulVT.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-constexpr int slow = 20000;
+using namespace boxsession;
 const QString rule(73, QLatin1Char('-'));
 
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString boxEnv(const char *name) {
-    return qEnvironmentVariable(name);
-}
-
-QString boxPath(const QString &path) {
-    return boxEnv("TAVREL_BOX_ROOT") + path;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeAll(const QString &path, const QByteArray &content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QVERIFY(writeFile(path, content));
 }
 
 // The shell lines the box's telnet service received, in order.
 QStringList shellLines() {
     QStringList lines;
-    const QString log = QString::fromUtf8(readAll(boxEnv("TAVREL_BOX_STATEDIR") + "/telnet.log"));
+    const QString log = QString::fromUtf8(readFile(boxEnv("TAVREL_BOX_STATEDIR") + "/telnet.log"));
     for (const QString &line : log.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("cmd: ")))
             lines << line.mid(5);
@@ -66,22 +51,11 @@ QStringList shellLines() {
     return lines;
 }
 
-void setFaults(const QString &json) {
-    QStringList args{QStringLiteral("fault"), boxEnv("TAVREL_BOX_STATEDIR")};
-    if (!json.isEmpty())
-        args << json;
-    QCOMPARE(QProcess::execute(QStringLiteral(TAVREL_BOX_SCRIPT), args), 0);
-}
-
 QByteArray randomBytes(int size) {
     QByteArray bytes(size, Qt::Uninitialized);
     for (char &byte : bytes)
         byte = char(QRandomGenerator::global()->generate());
     return bytes;
-}
-
-QStringList toolsLines() {
-    return ui().ToolsMemo->toPlainText().split(QLatin1Char('\n'));
 }
 
 // The box's shell lines and drive scripts of the scripts file; FORMAT HDD is
@@ -124,10 +98,7 @@ private:
 
     void expectSessionsUp() {
         QTRY_VERIFY_WITH_TIMEOUT(Form1->TelnetConnected && Form1->FtpConnected, slow);
-        QTRY_VERIFY_WITH_TIMEOUT(ui().Telnet1->screenLines()
-                                     .join(QLatin1Char('\n'))
-                                     .contains(QStringLiteral("root@dreambox:")),
-                                 slow);
+        QVERIFY(waitForScreen(*ui().Telnet1, QStringLiteral("root@dreambox:"), slow));
     }
 
     // The shell lines that arrived since the last call, once count have.
@@ -189,16 +160,16 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
-        setFaults(QString());
+        setBoxFaults(QString());
         if (Form1)
             destroyWindows();
     }
 
-    void init() { m_answers->takeSeen(); }
+    void init() { m_answers->takeBoxes(); }
 
     void cleanup() {
-        setFaults(QString());
-        QCOMPARE(m_answers->takeSeen(), QStringList());
+        setBoxFaults(QString());
+        QCOMPARE(m_answers->takeBoxes(), QStringList());
     }
 
     void standardScriptsForEveryTickedDrive_data() {
@@ -229,10 +200,10 @@ private Q_SLOTS:
         QFETCH(QStringList, sent);
         telnetAction(item, usb, part1, cf, hdd);
         if (item == 2)
-            m_answers->answer(QMessageBox::Yes);
+            m_answers->answerBox(QMessageBox::Yes);
         ui().RunTN->click();
         if (item == 2)
-            QCOMPARE(m_answers->takeSeen(),
+            QCOMPARE(m_answers->takeBoxes(),
                      QStringList({"Frage:: Letzte Chanche! Wirklich formatieren?"}));
         QCOMPARE(newShellLines(int(sent.size())), sent);
         QVERIFY(!Form1->ScriptLines.isEmpty() || item == 2);
@@ -247,13 +218,13 @@ private Q_SLOTS:
             clickedDuringQuestion = QApplication::activeModalWidget() != nullptr;
             ui().RunTN->click();
         });
-        m_answers->answer(QMessageBox::No);
+        m_answers->answerBox(QMessageBox::No);
         ui().RunTN->click();
         QVERIFY(clickedDuringQuestion);
-        QCOMPARE(m_answers->takeSeen(),
+        QCOMPARE(m_answers->takeBoxes(),
                  QStringList({"Frage:: Letzte Chanche! Wirklich formatieren?"}));
         QTest::qWait(500);
-        QCOMPARE(m_answers->takeSeen(), QStringList());
+        QCOMPARE(m_answers->takeBoxes(), QStringList());
         QCOMPARE(newShellLines(0), QStringList());
     }
 
@@ -286,7 +257,7 @@ private Q_SLOTS:
         ui().RunUpdate->click();
         disconnect(inside);
         QVERIFY(clickedInside);
-        QCOMPARE(readAll(boxPath("/tmp/root.cramfs")), image);
+        QCOMPARE(readFile(boxPath("/tmp/root.cramfs")), image);
         QCOMPARE(toolsLines(),
                  QStringList({"Imageupdate:", "Übertragung abgeschlossen.", "",
                               "An der Dreambox in die Konfiguration wechseln.",
@@ -313,16 +284,16 @@ private Q_SLOTS:
         writeAll(m_files.filePath(QStringLiteral("update.img")), randomBytes(1024 * 1024));
         ui().ImgFile->setText(m_files.filePath(QStringLiteral("update.img")));
         ui().ToolsMemo->clear();
-        setFaults(fault);
+        setBoxFaults(fault);
         ui().RunUpdate->click();
-        setFaults(QString());
+        setBoxFaults(QString());
         QCOMPARE(
             toolsLines(),
             QStringList({"Imageupdate:", "Übertragung fehlgeschlagen! (siehe FTP-Protokoll)", "",
                          "Nicht abgeschlossen! Nicht alle Dateien sind "
                          "vollständig auf der Dreambox angekommen.",
                          rule}));
-        QVERIFY(readAll(boxPath("/tmp/root.cramfs")).size() < 1024 * 1024);
+        QVERIFY(readFile(boxPath("/tmp/root.cramfs")).size() < 1024 * 1024);
     }
 
     void dreamFlashFormatAndMount() {
@@ -341,20 +312,20 @@ private Q_SLOTS:
             if (msg.startsWith(QLatin1String("> STOR ")))
                 events << msg.mid(2);
         });
-        m_answers->answer(QMessageBox::Yes);
+        m_answers->answerBox(QMessageBox::Yes);
         ui().RunInstDF->click();
         disconnect(sends);
         disconnect(commands);
-        QCOMPARE(m_answers->takeSeen().size(), 1);
+        QCOMPARE(m_answers->takeBoxes().size(), 1);
         QCOMPARE(events, QStringList({"line", "line", "line", "STOR tools.tar.gz",
                                       "STOR flash_setup.so", "STOR flash_setup.cfg"}));
         QCOMPARE(newShellLines(3), QStringList({"umount /media/cf", "mkfs.ext2 /dev/sdb1",
                                                 "mount /dev/sdb1 /media/cf"}));
-        QCOMPARE(readAll(boxPath("/tmp/tools.tar.gz")), readAll(folder + "/tools.tar.gz"));
-        QCOMPARE(readAll(boxPath("/var/tuxbox/plugins/flash_setup.so")),
-                 readAll(folder + "/flash_setup.so"));
-        QCOMPARE(readAll(boxPath("/var/tuxbox/plugins/flash_setup.cfg")),
-                 readAll(folder + "/flash_setup.cfg"));
+        QCOMPARE(readFile(boxPath("/tmp/tools.tar.gz")), readFile(folder + "/tools.tar.gz"));
+        QCOMPARE(readFile(boxPath("/var/tuxbox/plugins/flash_setup.so")),
+                 readFile(folder + "/flash_setup.so"));
+        QCOMPARE(readFile(boxPath("/var/tuxbox/plugins/flash_setup.cfg")),
+                 readFile(folder + "/flash_setup.cfg"));
         QCOMPARE(toolsLines(),
                  QStringList({"Install DreamFlash:", "Formatiere Datenträger...",
                               "Mounte Datenträger...", "Copy tools.tar.gz to /tmp ...OK.",
@@ -381,9 +352,9 @@ private Q_SLOTS:
         removeBoxFiles();
         ui().DFOPT1->setChecked(true);
         ui().ToolsMemo->clear();
-        m_answers->answer(QMessageBox::No);
+        m_answers->answerBox(QMessageBox::No);
         ui().RunInstDF->click();
-        m_answers->takeSeen();
+        m_answers->takeBoxes();
         QCOMPARE(toolsLines(), QStringList({"Install DreamFlash:", "Abgebrochen."}));
         QCOMPARE(newShellLines(0), QStringList());
         QVERIFY(!QFile::exists(boxPath("/tmp/tools.tar.gz")));
@@ -394,7 +365,7 @@ private Q_SLOTS:
         ui().DFPath->setText(makeDreamFlashFolder());
         ui().DFOPT0->setChecked(true);
         ui().ToolsMemo->clear();
-        setFaults(QStringLiteral("{\"readonly\": [\"/var/tuxbox/plugins\"]}"));
+        setBoxFaults(QStringLiteral("{\"readonly\": [\"/var/tuxbox/plugins\"]}"));
         ui().RunInstDF->click();
         QCOMPARE(toolsLines(),
                  QStringList({"Install DreamFlash:", "Copy tools.tar.gz to /tmp ...OK.",
@@ -417,7 +388,7 @@ private Q_SLOTS:
         ui().TNScriptListe->setCurrentIndex(0);
         Q_EMIT ui().TNScriptListe->activated(0);
         ui().RunTN2->click();
-        QCOMPARE(m_answers->takeSeen(), QStringList({"Hinweis: Telnet not connected!"}));
+        QCOMPARE(m_answers->takeBoxes(), QStringList({"Hinweis: Telnet not connected!"}));
         ui().ToolsMemo->clear();
         ui().RunInstDF->click();
         QCOMPARE(toolsLines(),

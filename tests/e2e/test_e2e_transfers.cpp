@@ -15,18 +15,6 @@ namespace {
 
 using namespace boxsession;
 
-// Switches the box's FTP faults; an empty text switches them off.
-void setFaults(const QString &json) {
-    QStringList arguments{QStringLiteral("fault"), boxEnv("TAVREL_BOX_STATEDIR")};
-    if (!json.isEmpty())
-        arguments << json;
-    QCOMPARE(QProcess::execute(QStringLiteral(TAVREL_BOX_SCRIPT), arguments), 0);
-}
-
-QString ftpLog() {
-    return Form1->ui->MemoFTP->toPlainText();
-}
-
 QString label() {
     return Form1->ui->FTPInfo->text();
 }
@@ -51,7 +39,7 @@ private Q_SLOTS:
 
     void init() { m_local = std::make_unique<QTemporaryDir>(); }
 
-    void cleanup() { setFaults(QString()); }
+    void cleanup() { setBoxFaults(QString()); }
 
     void cleanupTestCase() {
         if (Form1)
@@ -61,7 +49,7 @@ private Q_SLOTS:
     void aDownloadCutShortFailsAndKeepsTheOldFile() {
         const QString target = m_local->filePath(QStringLiteral("data.bin"));
         QVERIFY(writeFile(target, "old"));
-        setFaults(QStringLiteral(R"({"retr_cut_after": 50000})"));
+        setBoxFaults(QStringLiteral(R"({"retr_cut_after": 50000})"));
         QVERIFY(!Form1->transfers->DownloadFile(QStringLiteral("/tmp/data.bin"), target, true));
         QVERIFY(ftpLog().contains(QStringLiteral("< 226")));
         QVERIFY(ftpLog().contains(QStringLiteral("incomplete: 50000 of 200000 bytes arrived")));
@@ -73,7 +61,7 @@ private Q_SLOTS:
 
     void withoutSizeTheRequestDecides() {
         const QString target = m_local->filePath(QStringLiteral("data.bin"));
-        setFaults(QStringLiteral(R"({"refuse": {"SIZE": "550 not here"}})"));
+        setBoxFaults(QStringLiteral(R"({"refuse": {"SIZE": "550 not here"}})"));
         QVERIFY(Form1->transfers->DownloadFile(QStringLiteral("/tmp/data.bin"), target, true));
         QCOMPARE(readFile(target), QByteArray(200000, 'd'));
         QCOMPARE(label(), QStringLiteral("Transfer done."));
@@ -82,10 +70,10 @@ private Q_SLOTS:
     void anUploadCutShortFails() {
         const QString source = m_local->filePath(QStringLiteral("up.bin"));
         QVERIFY(writeFile(source, QByteArray(300000, 'u')));
-        setFaults(QStringLiteral(R"({"stor_cut_after": 20000})"));
+        setBoxFaults(QStringLiteral(R"({"stor_cut_after": 20000})"));
         QVERIFY(!Form1->transfers->UploadFile(source, QStringLiteral("/tmp/up.bin"), false));
         QCOMPARE(label(), QStringLiteral("Transfer failed."));
-        setFaults(QString());
+        setBoxFaults(QString());
         QVERIFY(Form1->transfers->UploadFile(source, QStringLiteral("/tmp/up.bin"), false));
         QCOMPARE(readFile(boxPath(QStringLiteral("tmp/up.bin"))), QByteArray(300000, 'u'));
         QCOMPARE(label(), QStringLiteral("Transfer done."));

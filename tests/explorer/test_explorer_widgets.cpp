@@ -1,4 +1,5 @@
 #include "LsFileExplorer.h"
+#include "TestHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,24 +11,11 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content = "x") {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
 QStringList captions(const TLsFilelistView28 &list) {
     QStringList result;
     for (int i = 0; i < list.itemCount(); ++i)
         result << list.itemCaption(i);
     return result;
-}
-
-// The whole sequence a real double click delivers to a widget.
-void doubleClick(QWidget *widget, const QPoint &pos) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
 
 } // namespace
@@ -55,10 +43,10 @@ void ExplorerTest::init() {
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkdir("movies"));
     QVERIFY(QDir(m_dir->path()).mkdir(".config"));
-    writeFile(path("b.ts"), "12345");
-    writeFile(path("A.txt"));
-    writeFile(path(".hidden"));
-    writeFile(path("movies/one.ts"));
+    QVERIFY(writeFile(path("b.ts"), "12345"));
+    QVERIFY(writeFile(path("A.txt"), "x"));
+    QVERIFY(writeFile(path(".hidden"), "x"));
+    QVERIFY(writeFile(path("movies/one.ts"), "x"));
 }
 
 void ExplorerTest::listsEveryEntryFoldersFirst() {
@@ -142,7 +130,7 @@ void ExplorerTest::followsChangesOfTheFolderKeepingSelection() {
     TLsFilelistView28 list;
     list.SetDirectory(m_dir->path());
     list.setItemSelected(4, true);
-    writeFile(path("0-new.ts"));
+    QVERIFY(writeFile(path("0-new.ts"), "x"));
 
     QTRY_COMPARE(list.itemCount(), 6);
     QCOMPARE(list.itemCaption(3), QString("0-new.ts"));

@@ -1,9 +1,7 @@
 // The commander's pure rules: the context menu's enabling, the upload's name
-// rules, local names from the box's listing, octal permission digits and the
-// editor's text files.
+// rules, octal permission digits and the editor's text files.
 
 #include "CommanderRules.h"
-#include "LocalNames.h"
 #include "OctalMode.h"
 #include "TextFile.h"
 
@@ -57,27 +55,6 @@ TEST(CommanderRulesTest, UploadNameRules) {
     EXPECT_TRUE(sameNameIgnoringCase(QStringLiteral("Setup.CONF"), QStringLiteral("setup.conf")));
     EXPECT_TRUE(sameNameIgnoringCase(QStringLiteral("ÄRGER"), QStringLiteral("ärger")));
     EXPECT_FALSE(sameNameIgnoringCase(QStringLiteral("a.conf"), QStringLiteral("a.conf ")));
-}
-
-TEST(LocalNamesTest, NamesThatWouldLeaveTheFolderAreRefused) {
-    const QString folder = QStringLiteral("/home/u/Videos");
-    const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral("movie.ts"), QStringLiteral("/home/u/Videos/movie.ts")},
-        {QStringLiteral(".profile"), QStringLiteral("/home/u/Videos/.profile")},
-        {QStringLiteral("..x"), QStringLiteral("/home/u/Videos/..x")},
-        {QStringLiteral("a\\b"), QStringLiteral("/home/u/Videos/a\\b")},
-        {QStringLiteral(".."), QString()},
-        {QStringLiteral("."), QString()},
-        {QString(), QString()},
-        {QStringLiteral("../etc/passwd"), QString()},
-        {QStringLiteral("/etc/passwd"), QString()},
-        {QStringLiteral("sub/file"), QString()},
-        {QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), QString()},
-    };
-    for (const auto &[name, path] : cases)
-        EXPECT_EQ(localPathInFolder(folder, name), path) << name.toStdString();
-    EXPECT_EQ(localPathInFolder(QStringLiteral("/"), QStringLiteral("f")), QStringLiteral("/f"));
-    EXPECT_EQ(localPathInFolder(QString(), QStringLiteral("f")), QString());
 }
 
 TEST(OctalModeTest, DigitsReadAndWritten) {

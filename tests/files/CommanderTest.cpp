@@ -21,34 +21,16 @@
 #include "Entry.h"
 #include "FtpTestServer.h"
 #include "LsFileExplorer.h"
-#include "ModalSequence.h"
+#include "ModalAnswers.h"
 #include "SiLang.h"
-#include "TestFiles.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 #include <sys/stat.h>
 
 namespace {
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
-
-QTreeWidgetItem *row(const QString &name) {
-    const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-void selectRows(const QStringList &names) {
-    ui().ListFTP->clearSelection();
-    for (const QString &name : names)
-        row(name)->setSelected(true);
-}
 
 // A row as the box's listing gives it, without asking the server.
 void addListedRow(const char *mode, const QString &name) {
@@ -79,11 +61,7 @@ private:
 
     void connectForm() {
         TFtpClient *ftp = Form1->Ftp1;
-        ftp->HostName = QStringLiteral("127.0.0.1");
-        ftp->Port = m_server->port();
-        ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp->setIdleTimeoutMs(10000);
+        m_server->prepareClient(*ftp);
         ftp->Connect();
         // Showing the page enables the commander's controls for the session.
         Form1->navigation->PageControlFTPChange(nullptr);
@@ -183,7 +161,7 @@ private Q_SLOTS:
         addListedRow("-rw-r--r--", QStringLiteral("ghost"));
         QCOMPARE(row(QStringLiteral("f"))->text(2), QStringLiteral("44"));
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 QCOMPARE(AttributeDlg->Panel1->text(), QStringLiteral("044"));
@@ -207,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(ftpLog().contains(QStringLiteral("> SITE chmod 640 ghost")));
         QCOMPARE(row(QStringLiteral("ghost"))->text(2), QStringLiteral("644"));
         QVERIFY(Form1->Ftp1->LocalFileName.isEmpty());
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void renameThroughTheListsOwnEditShowsTheBoxsAnswer() {
@@ -241,7 +219,7 @@ private Q_SLOTS:
 
     void newFolderWithAnEmptyNameIsSentAndListed() {
         connectForm();
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.then([](QWidget *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Editor"));
             qobject_cast<QDialog *>(window)->accept();
@@ -257,11 +235,11 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_server->path(QStringLiteral("gone.conf")), "a\n"));
         connectForm();
         QVERIFY(QFile::remove(m_server->path(QStringLiteral("gone.conf"))));
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.answerBox(QMessageBox::Ok);
         selectRows({QStringLiteral("gone.conf")});
         ui().FTPEdit1->trigger();
-        QCOMPARE(answers.seen,
+        QCOMPARE(answers.seen(),
                  QStringList{QStringLiteral("Hinweis: Die Datei kam nicht vollständig von der "
                                             "Dreambox an und wird nicht geöffnet.")});
         QVERIFY(workingCopies().isEmpty());
@@ -275,7 +253,7 @@ private Q_SLOTS:
         Form1->Ftp1->Cwd();
         Form1->siLangDispatcher1->SetActiveLanguage(3);
 
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 EditorFrm->Memo1->moveCursor(QTextCursor::End);
@@ -290,13 +268,13 @@ private Q_SLOTS:
             .answerBox(QMessageBox::Ok);
         selectRows({QStringLiteral("conf")});
         ui().FTPEdit1->trigger();
-        QCOMPARE(answers.seen.size(), 3);
+        QCOMPARE(answers.seen().size(), 3);
         // Dutch runs the name and its text together.
-        QCOMPARE(answers.seen.at(1), QStringLiteral("Frage:: confvervangen. Zeker weten ?"));
+        QCOMPARE(answers.seen().at(1), QStringLiteral("Frage:: confvervangen. Zeker weten ?"));
         const QStringList kept = workingCopies();
         QCOMPARE(kept.size(), 1);
         const QString path = AppPath + kept.first();
-        QVERIFY(answers.seen.at(2).endsWith(QStringLiteral("bewaard in:\n") + path));
+        QVERIFY(answers.seen().at(2).endsWith(QStringLiteral("bewaard in:\n") + path));
         QCOMPARE(readFile(path), QByteArray("a=1\nb=2\n"));
     }
 

@@ -12,10 +12,10 @@
 
 #include "Attribute.h"
 #include "Editor.h"
-#include "ModalSequence.h"
+#include "ModalAnswers.h"
 #include "Overwrite.h"
 #include "SiLang.h"
-#include "TestFiles.h"
+#include "TestHelpers.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ private Q_SLOTS:
     }
 
     void overwriteQuestionTextsFollowTheLanguageAndMode() {
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 QCOMPARE(OverwriteDlg->Label2->text(),
@@ -101,8 +101,8 @@ private Q_SLOTS:
         OverwriteQuestions downloads(false);
         QVERIFY(downloads.confirm(QStringLiteral("c.ts")));
         QVERIFY(downloads.confirm(QStringLiteral("d.ts")));
-        QCOMPARE(answers.seen.size(), 3);
-        QVERIFY(answers.unexpected.isEmpty());
+        QCOMPARE(answers.seen().size(), 3);
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void overwriteKeysAndCloseBox() {
@@ -118,7 +118,7 @@ private Q_SLOTS:
             {"close box", [](QWidget *w) { w->close(); }, 0},
         };
         for (const KeyCase &c : cases) {
-            ModalSequence answers;
+            ModalAnswers answers;
             answers.then(c.act);
             OverwriteDlg->UserChoice = 1;
             OverwriteDlg->ShowModal();
@@ -127,7 +127,7 @@ private Q_SLOTS:
     }
 
     void permissionBoxesAndDigits() {
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *) {
                 QCOMPARE(ticks(*AttributeDlg), QStringLiteral("111100111"));
@@ -157,12 +157,12 @@ private Q_SLOTS:
 
         AttributeDlg->OctalMode = QString();
         QCOMPARE(AttributeDlg->ShowModal(), 2);
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void viewerShowsWithoutChangeOrQuestion() {
         const QString path = workingCopy("line 1\nline 2\n");
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.then([](QWidget *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Datei Viewer > settings.conf"));
             QVERIFY(EditorFrm->Memo1->isReadOnly());
@@ -171,12 +171,12 @@ private Q_SLOTS:
             window->close();
         });
         QCOMPARE(showEditor(path, true), 2);
-        QCOMPARE(answers.seen.size(), 1);
+        QCOMPARE(answers.seen().size(), 1);
     }
 
     void editorKeepsLineEndsAndAsksBeforeDiscarding() {
         const QString unix = workingCopy("a=1\nb=2\n");
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *window) {
                 QCOMPARE(window->windowTitle(), QStringLiteral("Datei Editor > settings.conf"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
             .answerBox(QMessageBox::No);
         QCOMPARE(showEditor(unix, false), 1);
         QCOMPARE(readFile(unix), QByteArray("a=1\nb=2\nc=3"));
-        QCOMPARE(answers.seen.at(1),
+        QCOMPARE(answers.seen().at(1),
                  QStringLiteral("Frage:: Möchten Sie die Änderungen wirklich verwerfen?"));
 
         const QString dos = workingCopy("x\r\n");
@@ -214,7 +214,7 @@ private Q_SLOTS:
         // Saved without a change: nothing written, no question.
         answers.then([](QWidget *) { EditorFrm->Speichern1->trigger(); });
         QCOMPARE(showEditor(dos, false), 2);
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
         QCOMPARE(answers.pending(), 0);
     }
 
@@ -222,14 +222,14 @@ private Q_SLOTS:
         // A paragraph separator of the file's own would come back as a line feed.
         const QByteArray content = "one\xE2\x80\xA9two\n";
         const QString path = workingCopy(content);
-        ModalSequence answers;
+        ModalAnswers answers;
         answers.answerBox(QMessageBox::Ok).then([](QWidget *window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Datei Viewer > settings.conf"));
             QVERIFY(EditorFrm->Memo1->isReadOnly());
             window->close();
         });
         QCOMPARE(showEditor(path, false), 2);
-        QVERIFY(answers.seen.at(0).contains(QStringLiteral("nur zum Ansehen")));
+        QVERIFY(answers.seen().at(0).contains(QStringLiteral("nur zum Ansehen")));
         QCOMPARE(readFile(path), content);
 
         // Latin-1 bytes and a NUL can be edited and come back unchanged.
@@ -254,14 +254,14 @@ private Q_SLOTS:
             .answerBox(QMessageBox::Yes);
         QCOMPARE(showEditor(other, false), 2);
         QCOMPARE(readFile(other), latin + "\xE4");
-        QVERIFY(answers.seen.last().startsWith(QStringLiteral("Frage:")));
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.seen().last().startsWith(QStringLiteral("Frage:")));
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void chosenFontStaysForTheNextShowing() {
         const QString path = workingCopy("x\n");
         const QFont chosen(QStringLiteral("Liberation Serif"), 14);
-        ModalSequence answers;
+        ModalAnswers answers;
         answers
             .then([](QWidget *window) {
                 EditorFrm->Auswhlen1->trigger();
@@ -278,7 +278,7 @@ private Q_SLOTS:
             });
         showEditor(path, true);
         showEditor(path, true);
-        QVERIFY(answers.unexpected.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "FtpLog.h"
 #include "ListingBounds.h"
+#include "LocalNames.h"
 #include "ProgressLabel.h"
 #include "RemoteEntry.h"
 #include "SizeDisplay.h"
@@ -390,6 +391,39 @@ TEST(RemoteEntryTest, RecognisesImageInfoInAnyCase) {
     EXPECT_TRUE(isImageInfoName("IMAGE.INFO"));
     EXPECT_FALSE(isImageInfoName("image.info.bak"));
     EXPECT_FALSE(isImageInfoName("image_info"));
+}
+
+// Names from the box's listing, list entries and part paths.
+TEST(LocalNamesTest, OnlyOneEntryOfTheChosenFolder) {
+    const QString folder = QStringLiteral("/home/u/Videos");
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("movie.ts"), QStringLiteral("/home/u/Videos/movie.ts")},
+        {QStringLiteral("Film.ts"), QStringLiteral("/home/u/Videos/Film.ts")},
+        {QStringLiteral(".profile"), QStringLiteral("/home/u/Videos/.profile")},
+        {QStringLiteral(".ts"), QStringLiteral("/home/u/Videos/.ts")},
+        {QStringLiteral("..x"), QStringLiteral("/home/u/Videos/..x")},
+        {QStringLiteral("..ts"), QStringLiteral("/home/u/Videos/..ts")},
+        {QStringLiteral("a\\b"), QStringLiteral("/home/u/Videos/a\\b")},
+        {QStringLiteral(".."), QString()},
+        {QStringLiteral("."), QString()},
+        {QString(), QString()},
+        {QStringLiteral("../etc/passwd"), QString()},
+        {QStringLiteral("../x.ts"), QString()},
+        {QStringLiteral("/etc/passwd"), QString()},
+        {QStringLiteral("sub/file"), QString()},
+        {QStringLiteral("er/x.ts"), QString()},
+        {QStringLiteral("nul") + QChar(0) + QStringLiteral("x"), QString()},
+        {QString::fromUtf8("a\0b", 3), QString()},
+    };
+    for (const auto &[name, path] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(localPathInFolder(folder, name), path);
+        EXPECT_EQ(isPlainLocalName(name), !path.isEmpty());
+    }
+    EXPECT_EQ(localPathInFolder(QStringLiteral("/"), QStringLiteral("f")), QStringLiteral("/f"));
+    EXPECT_EQ(localPathInFolder(QStringLiteral("/home/u/"), QStringLiteral("f")),
+              QStringLiteral("/home/u/f"));
+    EXPECT_EQ(localPathInFolder(QString(), QStringLiteral("f")), QString());
 }
 
 TEST(ListingBoundsTest, ABufferTakesUpToItsLimitAndThenFails) {

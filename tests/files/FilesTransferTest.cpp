@@ -2,6 +2,7 @@
 #include "FtpTestServer.h"
 #include "RemoteEntry.h"
 #include "SplitParts.h"
+#include "TestHelpers.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,11 +18,6 @@ QByteArray patterned(qint64 size) {
     for (qint64 i = 0; i < size; ++i)
         data[i] = char((i * 13 + i / 509) & 0xff);
     return data;
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool makeFile(const QString &path, qint64 size, const QByteArray &content = {}) {
@@ -44,11 +40,7 @@ private Q_SLOTS:
         m_server = std::make_unique<FtpTestServer>();
         QVERIFY(m_server->running());
         m_ftp = std::make_unique<TFtpClient>();
-        m_ftp->HostName = QStringLiteral("127.0.0.1");
-        m_ftp->Port = m_server->port();
-        m_ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-        m_ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
-        m_ftp->setIdleTimeoutMs(10000);
+        m_server->prepareClient(*m_ftp);
         QVERIFY(m_ftp->Connect());
     }
     void cleanup() {
@@ -106,7 +98,7 @@ private Q_SLOTS:
         for (int i = 0; i < parts.size(); ++i) {
             const QString name = splitPartName(QStringLiteral("movie.ts"), i);
             QCOMPARE(sent.at(i), name);
-            const QByteArray part = readAll(m_server->path(name));
+            const QByteArray part = readFile(m_server->path(name));
             QCOMPARE(qint64(part.size()), parts.at(i));
             joined += part;
         }

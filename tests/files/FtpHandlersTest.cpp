@@ -16,25 +16,21 @@
 #include "DCBorderedPanel.h"
 #include "Entry.h"
 #include "FtpTestServer.h"
+#include "FtpText.h"
 #include "ListingBounds.h"
 #include "MainState.h"
 #include "RemoteEntry.h"
+#include "RemoteRows.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
 QString protocol() {
     return ui().CfgProtokoll->toPlainText();
 }
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
-
 QStringList rows() {
     QStringList names;
     for (int i = 0; i < ui().ListFTP->topLevelItemCount(); ++i) {
@@ -44,21 +40,6 @@ QStringList rows() {
                      .arg(item->data(0, RemoteKindRole).toInt());
     }
     return names;
-}
-
-QTreeWidgetItem *row(const QString &name) {
-    const auto found = ui().ListFTP->findItems(name, Qt::MatchExactly, 0);
-    return found.isEmpty() ? nullptr : found.first();
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList filesIn(const QString &folder) {
@@ -99,11 +80,8 @@ private:
 
     void connectForm(const QString &password = QString::fromLatin1(FtpTestServer::Password)) {
         TFtpClient *ftp = Form1->Ftp1;
-        ftp->HostName = QStringLiteral("127.0.0.1");
-        ftp->Port = m_server->port();
-        ftp->UserName = QString::fromLatin1(FtpTestServer::User);
+        m_server->prepareClient(*ftp);
         ftp->PassWord = password;
-        ftp->setIdleTimeoutMs(10000);
         ftp->Connect();
     }
 
@@ -193,6 +171,53 @@ private Q_SLOTS:
         ui().DirBackFTP->click();
         QCOMPARE(ui().FTPCurDir->caption(), QStringLiteral("/hdd"));
         QVERIFY(ftpLog().contains(QStringLiteral("> CDUP")));
+    }
+
+    // A name in Latin-1 bytes (older images write them) keeps its bytes in the
+    // row and in every command; the row, the folder and the log show it read
+    // as Latin-1, a UTF-8 name as it is.
+    void namesThatAreNotUtf8KeepTheirBytes() {
+        const QByteArray root = QFile::encodeName(m_server->root()) + '/';
+        QVERIFY(writeFileAtBytes(root + "Gr\374\337e.ts", "latin"));
+        QVERIFY(makeFolderAtBytes(root + "Ordner \xe4"));
+        QVERIFY(writeFileAtBytes(root + "Ordner \xe4/drin", "x"));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("Grüße.ts")), "utf-8"));
+        connectForm();
+        Form1->remoteListing->RefreshFTPList();
+
+        const struct {
+            QString shown;
+            QByteArray wire;
+        } cases[] = {
+            {QStringLiteral("Grüße.ts"), "Gr\374\337e.ts"},
+            {QStringLiteral("Ordner ä"), "Ordner \xe4"},
+        };
+        for (const auto &c : cases) {
+            // Both files show as "Grüße.ts": the Latin-1 one is found by its bytes.
+            QTreeWidgetItem *found = nullptr;
+            for (int i = 0; i < ui().ListFTP->topLevelItemCount(); ++i) {
+                QTreeWidgetItem *item = ui().ListFTP->topLevelItem(i);
+                if (ftpTextToWire(remoteName(item)) == c.wire)
+                    found = item;
+            }
+            QVERIFY2(found, c.wire.constData());
+            QCOMPARE(found->text(0), c.shown);
+        }
+        QTreeWidgetItem *utf8 = nullptr;
+        for (QTreeWidgetItem *item :
+             ui().ListFTP->findItems(QStringLiteral("Grüße.ts"), Qt::MatchExactly))
+            if (remoteName(item) == QStringLiteral("Grüße.ts"))
+                utf8 = item;
+        QVERIFY(utf8);
+
+        row(QStringLiteral("Ordner ä"))->setSelected(true);
+        Form1->remoteListing->ListFTPDblClick(ui().ListFTP);
+        QCOMPARE(ui().FTPCurDir->caption(), QStringLiteral("/Ordner ä"));
+        QVERIFY(ftpLog().contains(QStringLiteral("> CWD Ordner ä\n")));
+        QVERIFY(ftpLog().contains(QStringLiteral("Moved to: /Ordner ä")));
+        QCOMPARE(rows().size(), 1);
+        QVERIFY(rows().first().startsWith(QStringLiteral("drin|1|")));
+        QCOMPARE(ftpTextToWire(Form1->Ftp1->ReplyDirectory), QByteArray("/Ordner \xe4"));
     }
 
     void firstListingAfterReconnectFindsImageInfo() {

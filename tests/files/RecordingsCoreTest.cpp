@@ -1,8 +1,6 @@
 // The recordings list: its reader with every rule of the format, the parts
-// of a movie, the entry a movie upload appends, the title rules and the
-// local names taken from the box.
+// of a movie, the entry a movie upload appends and the title rules.
 
-#include "LocalName.h"
 #include "RecordingsList.h"
 
 #include <QSet>
@@ -156,31 +154,6 @@ TEST(RecordingsEntry, TitleFromTheChosenFileName) {
     EXPECT_EQ(titleFromFileName(QStringLiteral("/rec.d/noext")), QStringLiteral("noext"));
     EXPECT_EQ(titleFromFileName(QStringLiteral("/rec/.ts")), QString());
     EXPECT_EQ(titleFromFileName(QStringLiteral("plain.ts")), QStringLiteral("plain"));
-}
-
-TEST(LocalName, OnlyOneEntryOfTheChosenFolder) {
-    const struct {
-        QString name;
-        bool plain;
-    } cases[] = {
-        {QStringLiteral("Film.ts"), true},
-        {QStringLiteral(".ts"), true},
-        {QStringLiteral("..ts"), true},
-        {QStringLiteral("a\\b"), true},
-        {QString(), false},
-        {QStringLiteral("."), false},
-        {QStringLiteral(".."), false},
-        {QStringLiteral("../x.ts"), false},
-        {QStringLiteral("er/x.ts"), false},
-        {QStringLiteral("/etc/passwd"), false},
-        {QString::fromUtf8("a\0b", 3), false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(isPlainFileName(c.name), c.plain);
-    }
-    EXPECT_EQ(localFilePath(QStringLiteral("/home/u/Videos"), QStringLiteral("a.ts")),
-              QStringLiteral("/home/u/Videos/a.ts"));
 }
 
 } // namespace

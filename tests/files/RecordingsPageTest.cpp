@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "DCBorderedPanel.h"
@@ -22,25 +23,18 @@
 #include "GetPath.h"
 #include "HttpTestServer.h"
 #include "MainState.h"
-#include "ModalByName.h"
+#include "ModalAnswers.h"
 #include "Overwrite.h"
 #include "SizeDisplay.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
 const QString movies = QStringLiteral("/hdd/movie/");
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
-
-QString ftpLog() {
-    return ui().MemoFTP->toPlainText();
-}
 
 QStringList tree() {
     return treeLines(ui().RecList);
@@ -81,7 +75,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_config;
     std::unique_ptr<QTemporaryDir> m_local;
     std::unique_ptr<FtpTestServer> m_server;
-    std::unique_ptr<ModalByName> m_answers;
+    std::unique_ptr<ModalAnswers> m_answers;
     std::unique_ptr<HttpTestServer> m_web;
 
     QString boxPath(const QString &name) const {
@@ -91,12 +85,12 @@ private:
 
     // Film in three parts, Solo in one that is not there.
     void writeMovies() {
-        QVERIFY(writeWholeFile(boxPath(QStringLiteral("recordings.epl")),
-                               "#NAME x\n" + entry(QStringLiteral("Film"), movies + "film.ts") +
-                                   entry(QStringLiteral("Solo"), movies + "solo.ts")));
-        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts")), bytes(30000, 'a')));
-        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts.001")), bytes(20000, 'b')));
-        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts.002")), bytes(1234, 'c')));
+        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
+                          "#NAME x\n" + entry(QStringLiteral("Film"), movies + "film.ts") +
+                              entry(QStringLiteral("Solo"), movies + "solo.ts")));
+        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts")), bytes(30000, 'a')));
+        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts.001")), bytes(20000, 'b')));
+        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts.002")), bytes(1234, 'c')));
     }
 
     QByteArray film() const { return bytes(30000, 'a') + bytes(20000, 'b') + bytes(1234, 'c'); }
@@ -107,16 +101,19 @@ private:
         ui().RecList->setCurrentItem(item);
     }
 
-    void answerOverwrite(int choice) {
-        m_answers->queue(QStringLiteral("TOverwriteDlg"), [choice](QWidget *dialog) {
-            OverwriteDlg->UserChoice = choice;
-            dialog->close();
+    // The overwrite question about the file, answered with one of its buttons.
+    void answerOverwrite(const QString &name, QPushButton *TOverwriteDlg::*button) {
+        m_answers->then(QStringLiteral("TOverwriteDlg"), [name, button](QWidget *) {
+            QCOMPARE(OverwriteDlg->Datei->text(), name);
+            QCOMPARE(OverwriteDlg->Label2->text(),
+                     QStringLiteral("existiert bereits!  Überschreiben?"));
+            (OverwriteDlg->*button)->click();
         });
     }
 
     // The upload dialog filled with a file and a title; OK by a queued click.
     void answerUpload(const QString &file, const QString &title) {
-        m_answers->queue(QStringLiteral("TUploadTSDlg"), [file, title](QWidget *) {
+        m_answers->then(QStringLiteral("TUploadTSDlg"), [file, title](QWidget *) {
             UploadTSDlg->Datei->setText(file);
             UploadTSDlg->Titel->setText(title);
             QTimer::singleShot(0, UploadTSDlg->OKBtn, &QPushButton::click);
@@ -131,16 +128,12 @@ private Q_SLOTS:
         m_server = std::make_unique<FtpTestServer>();
         QVERIFY(m_server->running());
         QVERIFY(QDir(m_server->root()).mkpath(QStringLiteral("hdd/movie")));
-        m_answers = std::make_unique<ModalByName>();
+        m_answers = std::make_unique<ModalAnswers>();
         m_web = std::make_unique<HttpTestServer>();
         QVERIFY(m_web->start());
         createWindows();
         TFtpClient *ftp = Form1->Ftp1;
-        ftp->HostName = QStringLiteral("127.0.0.1");
-        ftp->Port = m_server->port();
-        ftp->UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp->PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp->setIdleTimeoutMs(10000);
+        m_server->prepareClient(*ftp);
         QVERIFY(ftp->Connect());
         Form1->remoteListing->RefreshFTPList();
         ui().CfgHDD->setChecked(true);
@@ -158,12 +151,12 @@ private Q_SLOTS:
     }
 
     void treeFromTheListAndTheListing() {
-        QVERIFY(writeWholeFile(boxPath(QStringLiteral("recordings.epl")),
-                               "#NAME x\n" + entry(QStringLiteral(" Film\t"), movies + "film.ts ") +
-                                   "#SERVICE: bad\nDESCRIPTION: skipped\n#T\nx\n" +
-                                   entry(QStringLiteral("Solo"), movies + "solo.ts")));
+        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
+                          "#NAME x\n" + entry(QStringLiteral(" Film\t"), movies + "film.ts ") +
+                              "#SERVICE: bad\nDESCRIPTION: skipped\n#T\nx\n" +
+                              entry(QStringLiteral("Solo"), movies + "solo.ts")));
         for (const char *name : {"film.ts", "FILM.TS.001", "film.ts.002", "film.ts.004"})
-            QVERIFY(writeWholeFile(boxPath(QString::fromLatin1(name)), "x"));
+            QVERIFY(writeFile(boxPath(QString::fromLatin1(name)), "x"));
         Form1->recordings->LoadRecordings();
 
         const QString film = movies + QStringLiteral("film.ts");
@@ -243,8 +236,8 @@ private Q_SLOTS:
     }
 
     void sizesAbove4GiBAreSummedRight() {
-        QVERIFY(writeWholeFile(boxPath(QStringLiteral("recordings.epl")),
-                               "h\n" + entry(QStringLiteral("Big"), movies + "big.ts")));
+        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
+                          "h\n" + entry(QStringLiteral("Big"), movies + "big.ts")));
         const qint64 part = 2500000001;
         for (const char *name : {"big.ts", "big.ts.001"}) {
             QFile file(boxPath(QString::fromLatin1(name)));
@@ -264,38 +257,59 @@ private Q_SLOTS:
         // A part alone goes to a file of its own name, joined or not.
         select(path + ".001");
         Form1->recordings->RecLoadClick(nullptr);
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
+        QCOMPARE(readFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
         QVERIFY(!Form1->TransferStream);
 
         // Joined: one file of the parts in order, no question.
         select(QStringLiteral("Film"));
         Form1->recordings->RecLoadClick(nullptr);
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), film());
+        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), film());
         QVERIFY(!Form1->TransferStream);
         QVERIFY(!ui().RecProgress->isVisible() && !ui().RecInfo->isVisible());
         QVERIFY(m_answers->boxes().isEmpty());
 
         // Joined over an existing file: No keeps it and fetches nothing.
-        QVERIFY(writeWholeFile(local(QStringLiteral("film.ts")), "mine"));
-        answerOverwrite(0);
+        QVERIFY(writeFile(local(QStringLiteral("film.ts")), "mine"));
+        answerOverwrite(QStringLiteral("film.ts"), &TOverwriteDlg::CancelBtn);
         const int retrieved = count(ftpLog(), QStringLiteral("> RETR "));
         Form1->recordings->RecLoadClick(nullptr);
-        QVERIFY(m_answers->allAnswered());
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), QByteArray("mine"));
+        QCOMPARE(m_answers->pending(), 0);
+        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), QByteArray("mine"));
         QCOMPARE(count(ftpLog(), QStringLiteral("> RETR ")), retrieved);
-        answerOverwrite(1);
+        answerOverwrite(QStringLiteral("film.ts"), &TOverwriteDlg::OKBtn);
         Form1->recordings->RecLoadClick(nullptr);
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), film());
+        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), film());
 
         // Separately: each existing part is asked about until All.
         ui().RecVerbinden->setChecked(false);
         QVERIFY(QFile::remove(local(QStringLiteral("film.ts.001"))));
-        answerOverwrite(2);
+        answerOverwrite(QStringLiteral("film.ts"), &TOverwriteDlg::AlleBtn);
         Form1->recordings->RecLoadClick(nullptr);
-        QVERIFY(m_answers->allAnswered());
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))), bytes(30000, 'a'));
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts.002"))), bytes(1234, 'c'));
+        QCOMPARE(m_answers->pending(), 0);
+        QCOMPARE(readFile(local(QStringLiteral("film.ts"))), bytes(30000, 'a'));
+        QCOMPARE(readFile(local(QStringLiteral("film.ts.001"))), bytes(20000, 'b'));
+        QCOMPARE(readFile(local(QStringLiteral("film.ts.002"))), bytes(1234, 'c'));
+        QVERIFY(m_answers->unexpected().isEmpty());
+    }
+
+    // A recording whose name is Latin-1 bytes: its parts are found in the
+    // listing, the tree shows it read as Latin-1, and the joined download
+    // asks for the box's bytes and takes the shown name.
+    void recordingsNamedInLatin1() {
+        const QByteArray path = "/hdd/movie/Gr\374\337e.ts";
+        const QByteArray folder = QFile::encodeName(m_server->root());
+        QVERIFY(writeFileAtBytes(folder + path, "first "));
+        QVERIFY(writeFileAtBytes(folder + path + ".001", "second"));
+        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
+                          "#NAME x\n#SERVICE: 1:0:1:6dca:44d:1:c00000:0:0:0:" + path +
+                              "\n#DESCRIPTION: Gr\374\337e\n#TYPE 16385\n" + path + "\n"));
+        Form1->recordings->LoadRecordings();
+        QCOMPARE(tree(), (QStringList{"Aufgenommene Filme", "  Grüße", "    /hdd/movie/Grüße.ts",
+                                      "    /hdd/movie/Grüße.ts.001"}));
+        select(QStringLiteral("Grüße"));
+        Form1->recordings->RecLoadClick(nullptr);
+        QCOMPARE(readFile(local(QStringLiteral("Grüße.ts"))), QByteArray("first second"));
+        QVERIFY(m_answers->boxes().isEmpty());
     }
 
     void joinedDownloadStopsAtAPartThatFails() {
@@ -319,11 +333,11 @@ private Q_SLOTS:
         // Without the check the part would land beside the chosen folder.
         QVERIFY(QDir(m_local->path()).mkdir(QStringLiteral("target")));
         ui().MoviePath->setText(local(QStringLiteral("target")));
-        QVERIFY(writeWholeFile(m_server->path(QStringLiteral("escape.ts")), "outside"));
-        QVERIFY(writeWholeFile(
-            boxPath(QStringLiteral("recordings.epl")),
-            "h\n" + entry(QStringLiteral("Escape"), movies + "../../escape.ts") +
-                entry(QStringLiteral("Folder"), QStringLiteral("/hdd/mov/sub/x.ts"))));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("escape.ts")), "outside"));
+        QVERIFY(
+            writeFile(boxPath(QStringLiteral("recordings.epl")),
+                      "h\n" + entry(QStringLiteral("Escape"), movies + "../../escape.ts") +
+                          entry(QStringLiteral("Folder"), QStringLiteral("/hdd/mov/sub/x.ts"))));
         Form1->recordings->LoadRecordings();
         for (const QString &text :
              {QStringLiteral("Escape"), movies + "../../escape.ts", QStringLiteral("Folder")}) {
@@ -352,10 +366,10 @@ private Q_SLOTS:
 
         // Confirmed without a choice, the folder dialog returns its preset.
         ui().MoviePath->setText(m_local->path());
-        m_answers->queue(QStringLiteral("TGetPathDlg"), [](QWidget *) { GetPathDlg->accept(); });
+        m_answers->then(QStringLiteral("TGetPathDlg"), [](QWidget *) { GetPathDlg->accept(); });
         Form1->recordings->GetRecPathClick(nullptr);
         QCOMPARE(ui().MoviePath->text(), m_local->path());
-        m_answers->queue(QStringLiteral("TGetPathDlg"), [](QWidget *) {
+        m_answers->then(QStringLiteral("TGetPathDlg"), [](QWidget *) {
             GetPathDlg->SetSelectedPath(QStringLiteral("/tmp"));
             GetPathDlg->reject();
         });
@@ -365,7 +379,7 @@ private Q_SLOTS:
 
     void oneOperationOfThePageAtATime() {
         writeMovies();
-        QVERIFY(writeWholeFile(boxPath(QStringLiteral("film.ts")), bytes(64 << 20, 'a')));
+        QVERIFY(writeFile(boxPath(QStringLiteral("film.ts")), bytes(64 << 20, 'a')));
         Form1->recordings->LoadRecordings();
         select(movies + QStringLiteral("film.ts"));
         QStringList queries;
@@ -393,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(m_answers->boxes().size(), 3);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("still waiting for the box")));
         QCOMPARE(count(ftpLog(), QStringLiteral("> RETR ")), 2);
-        QCOMPARE(readWholeFile(local(QStringLiteral("film.ts"))).size(), 64 << 20);
+        QCOMPARE(readFile(local(QStringLiteral("film.ts"))).size(), 64 << 20);
         // The size of the new selection follows once the download has ended.
         QTRY_COMPARE(queries.size(), 4);
         QCOMPARE(ui().RecSize->text(), formatSize((64 << 20) + 21234, SizeSteps::UpToGiga));
@@ -401,38 +415,36 @@ private Q_SLOTS:
 
     void movieUploadAppendsItsEntryAfterABackup() {
         writeMovies();
-        const QByteArray before = readWholeFile(boxPath(QStringLiteral("recordings.epl")));
+        const QByteArray before = readFile(boxPath(QStringLiteral("recordings.epl")));
         m_web->setReply(QStringLiteral("/cgi-bin/reloadRecordings"), "200 OK", "reloaded");
         ui().CfgDreamIP->setText(m_web->address());
         Form1->recordings->LoadRecordings();
         QByteArray movie = bytes(5000, 'm');
         movie[15] = '\x12';
         movie[16] = '\x34';
-        QVERIFY(writeWholeFile(local(QStringLiteral("Neu.ts")), movie));
+        QVERIFY(writeFile(local(QStringLiteral("Neu.ts")), movie));
 
         // The file chosen in the dialog proposes its title.
-        m_answers->queue(QStringLiteral("TUploadTSDlg"), [](QWidget *) {
-            QTimer::singleShot(0, UploadTSDlg->GetPath, &QToolButton::click);
+        m_answers->then(QStringLiteral("TUploadTSDlg"), [](QWidget *) {
+            UploadTSDlg->GetPath->click();
+            QTimer::singleShot(0, UploadTSDlg->OKBtn, &QPushButton::click);
         });
-        m_answers->queue(QStringLiteral("OpenDialogTS"), [this](QWidget *) {
+        m_answers->then(QStringLiteral("OpenDialogTS"), [this](QWidget *) {
             // Typed into the name field, as a user may.
             UploadTSDlg->OpenDialogTS->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
                 ->setText(local(QStringLiteral("Neu.ts")));
             QMetaObject::invokeMethod(UploadTSDlg->OpenDialogTS, "accept", Qt::QueuedConnection);
         });
-        m_answers->queue(QStringLiteral("TUploadTSDlg"), [](QWidget *) {
-            QTimer::singleShot(0, UploadTSDlg->OKBtn, &QPushButton::click);
-        });
         Form1->movieUpload->MovieUpClick(nullptr);
-        QVERIFY(m_answers->allAnswered());
+        QCOMPARE(m_answers->pending(), 0);
         QCOMPARE(UploadTSDlg->Titel->text(), QStringLiteral("Neu"));
         QCOMPARE(UploadTSDlg->OpenDialogTS->directory().absolutePath(), m_local->path());
 
-        QCOMPARE(readWholeFile(boxPath(QStringLiteral("Neu.ts"))), movie);
-        QCOMPARE(readWholeFile(boxPath(QStringLiteral("recordings.epl"))),
+        QCOMPARE(readFile(boxPath(QStringLiteral("Neu.ts"))), movie);
+        QCOMPARE(readFile(boxPath(QStringLiteral("recordings.epl"))),
                  before + "#SERVICE: 1:0:1:1234:0:0:c00000:0:0:0:/hdd/movie/Neu.ts\r\n"
                           "#DESCRIPTION: Neu\r\n#TYPE 16385\r\n/hdd/movie/Neu.ts\r\n");
-        QCOMPARE(readWholeFile(AppPath + QStringLiteral("recordings.bak")), before);
+        QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), before);
         QVERIFY(!QFile::exists(AppPath + QStringLiteral("recordings.add")));
         QVERIFY(node(QStringLiteral("Neu")));
         QCOMPARE(m_web->paths(), QStringList{QStringLiteral("/cgi-bin/reloadRecordings")});
@@ -445,13 +457,13 @@ private Q_SLOTS:
     void titlesThatAreTakenOrBreakTheEntryAreRefused() {
         writeMovies();
         Form1->recordings->LoadRecordings();
-        QVERIFY(writeWholeFile(local(QStringLiteral("x.ts")), "x"));
+        QVERIFY(writeFile(local(QStringLiteral("x.ts")), "x"));
         answerUpload(local(QStringLiteral("x.ts")), QStringLiteral("FILM"));
         answerUpload(local(QStringLiteral("x.ts")), QStringLiteral("Zwei\nZeilen"));
         answerUpload(local(QStringLiteral("missing.ts")), QStringLiteral("Neu"));
-        m_answers->queue(QStringLiteral("TUploadTSDlg"), [](QWidget *) { UploadTSDlg->reject(); });
+        m_answers->then(QStringLiteral("TUploadTSDlg"), [](QWidget *) { UploadTSDlg->reject(); });
         Form1->movieUpload->MovieUpClick(nullptr);
-        QVERIFY(m_answers->allAnswered());
+        QCOMPARE(m_answers->pending(), 0);
         QCOMPARE(m_answers->boxes().size(), 3);
         QCOMPARE(m_answers->boxes().at(0),
                  QStringLiteral("Hinweis: Movie file already exist on /hdd/movie!\n"
@@ -465,11 +477,11 @@ private Q_SLOTS:
     void noEntryWithoutABackup() {
         // The list cannot be fetched: nothing is appended.
         QVERIFY(QDir().mkdir(boxPath(QStringLiteral("recordings.epl"))));
-        QVERIFY(writeWholeFile(local(QStringLiteral("a.ts")), "movie"));
+        QVERIFY(writeFile(local(QStringLiteral("a.ts")), "movie"));
         Form1->recordings->LoadRecordings();
         answerUpload(local(QStringLiteral("a.ts")), QStringLiteral("A"));
         Form1->movieUpload->MovieUpClick(nullptr);
-        QCOMPARE(readWholeFile(boxPath(QStringLiteral("A.ts"))), QByteArray("movie"));
+        QCOMPARE(readFile(boxPath(QStringLiteral("A.ts"))), QByteArray("movie"));
         QVERIFY(!ftpLog().contains(QStringLiteral("> APPE")));
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(
@@ -481,8 +493,8 @@ private Q_SLOTS:
         Form1->remoteListing->RefreshFTPList();
         answerUpload(local(QStringLiteral("a.ts")), QStringLiteral("B"));
         ui().MovieUp->click();
-        QVERIFY(readWholeFile(boxPath(QStringLiteral("recordings.epl"))).startsWith("#SERVICE: "));
-        QCOMPARE(readWholeFile(AppPath + QStringLiteral("recordings.bak")), QByteArray());
+        QVERIFY(readFile(boxPath(QStringLiteral("recordings.epl"))).startsWith("#SERVICE: "));
+        QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), QByteArray());
         // The reload request without a box address fails with an error box.
         QVERIFY(m_answers->boxes().last().contains(QStringLiteral("No host address given")));
     }
@@ -492,11 +504,11 @@ private Q_SLOTS:
         m_web->setReply(QStringLiteral("/cgi-bin/reloadRecordings"), "404 Not Found", "no");
         ui().CfgDreamIP->setText(m_web->address());
         Form1->recordings->LoadRecordings();
-        QVERIFY(writeWholeFile(local(QStringLiteral("a.ts")), "movie"));
+        QVERIFY(writeFile(local(QStringLiteral("a.ts")), "movie"));
         answerUpload(local(QStringLiteral("a.ts")), QStringLiteral("A"));
         Form1->movieUpload->MovieUpClick(nullptr);
-        QVERIFY(readWholeFile(boxPath(QStringLiteral("recordings.epl")))
-                    .endsWith("/hdd/movie/A.ts\r\n"));
+        QVERIFY(
+            readFile(boxPath(QStringLiteral("recordings.epl"))).endsWith("/hdd/movie/A.ts\r\n"));
         QCOMPARE(m_answers->boxes(),
                  QStringList{QStringLiteral(
                      "Hinweis: Reload recordings failed! Please restart Your box.")});

@@ -8,75 +8,37 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "DCOutBar.h"
 #include "Entry.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
+#include "WindowDriving.h"
+#include "WindowPicture.h"
 #include "ui_Unit1.h"
 
 namespace {
 
-void waitFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool waitUntil(const std::function<bool()> &done, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-bool capture(QWidget *window, const QString &file) {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") &&
-        !QStandardPaths::findExecutable("import").isEmpty())
-        return QProcess::execute(QStringLiteral("import"),
-                                 {"-window", QString::number(window->winId()), file}) == 0;
-    return window->grab().save(file);
-}
-
-void openPage(int group, int item) {
-    TDCOutBar *bar = Form1->ui->OutBar1;
-    bar->setCurrentIndex(group);
-    TDCOutBarVertListView *items = bar->groupList(group);
-    if (!items || item >= items->count())
-        return;
-    items->setCurrentRow(item);
-    Form1->navigation->OutBar1ButtonClick(bar, item, items->item(item)->text());
-}
-
 void click(QWidget *widget) {
     QTest::mouseClick(widget, Qt::LeftButton);
-    waitFor(300);
+    QTest::qWait(300);
 }
 
 // A click on the row of a tree node, as the user picks it.
 void clickNode(QTreeWidget *tree, QTreeWidgetItem *node) {
     tree->scrollToItem(node);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-    waitFor(300);
+    QTest::qWait(300);
 }
 
 QTreeWidgetItem *movie(const QString &title) {
-    const auto found = Form1->ui->RecList->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found.first();
+    return treeNode(Form1->ui->RecList, title);
 }
 
 // Fills the upload dialog by typing, as the user does, pictures it and
@@ -88,7 +50,7 @@ void typeIntoUploadDialog(const QString &file, const QString &title, const QStri
         UploadTSDlg->Titel->clear();
         QTest::keyClicks(UploadTSDlg->Titel, title);
         QApplication::processEvents();
-        capture(UploadTSDlg, picture);
+        saveWindowPicture(UploadTSDlg, picture);
         QTimer::singleShot(400, UploadTSDlg->OKBtn,
                            [] { QTest::mouseClick(UploadTSDlg->OKBtn, Qt::LeftButton); });
     });
@@ -108,7 +70,7 @@ int main(int argc, char **argv) {
     const QString movieFile = QString::fromLocal8Bit(argv[3]);
     createWindows();
     Form1->show();
-    if (!waitUntil(
+    if (!QTest::qWaitFor(
             [] { return Form1->FtpConnected && Form1->ui->ListFTP->topLevelItemCount() > 0; },
             30000)) {
         err << "the box did not answer\n";
@@ -117,7 +79,7 @@ int main(int argc, char **argv) {
     }
 
     openPage(3, 1);
-    waitFor(500);
+    QTest::qWait(500);
     click(Form1->ui->ReloadRecordings);
     QTreeWidgetItem *split = movie(QStringLiteral("Tatort"));
     if (!split) {
@@ -134,7 +96,7 @@ int main(int argc, char **argv) {
         movieFile, title,
         folder.filePath(prefix + QStringLiteral("-4-ftp-upload-movie-on-box.png")));
     click(Form1->ui->MovieUp);
-    waitUntil([&title] { return movie(title) != nullptr; }, 15000);
+    (void)QTest::qWaitFor([&title] { return movie(title) != nullptr; }, 15000);
     if (QTreeWidgetItem *uploaded = movie(title))
         clickNode(Form1->ui->RecList, uploaded);
     // The list was read again after the upload: a new tree. The Right key
@@ -142,12 +104,12 @@ int main(int argc, char **argv) {
     if (QTreeWidgetItem *again = movie(QStringLiteral("Tatort"))) {
         clickNode(Form1->ui->RecList, again);
         QTest::keyClick(Form1->ui->RecList, Qt::Key_Right);
-        waitFor(800);
+        QTest::qWait(800);
     }
     int failures = 0;
     const auto save = [&](const char *name) {
         const QString file = folder.filePath(prefix + QLatin1Char('-') + QLatin1String(name));
-        if (!capture(Form1, file)) {
+        if (!saveWindowPicture(Form1, file)) {
             err << "cannot save " << file << "\n";
             ++failures;
         }
@@ -155,10 +117,10 @@ int main(int argc, char **argv) {
     save("4-ftp-recordings-on-box.png");
 
     openPage(1, 2);
-    waitFor(500);
+    QTest::qWait(500);
     click(Form1->ui->BitBtn1);
     click(Form1->ui->BitBtn2);
-    waitFor(800);
+    QTest::qWait(800);
     save("2-tools-reload-on-box.png");
     destroyWindows();
     return failures == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "FtpClient.h"
 #include "FtpTestServer.h"
 #include "FtpText.h"
+#include "TestHelpers.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -54,20 +55,6 @@ struct EventLog {
         return lines.join(QLatin1Char('\n')).contains(text);
     }
 };
-
-QByteArray fileHash(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result();
-}
-
-bool writeFile(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 QByteArray patterned(qint64 size) {
     QByteArray data(size, Qt::Uninitialized);
@@ -177,13 +164,7 @@ class FtpClientTest : public QObject {
 private:
     std::unique_ptr<FtpTestServer> m_server;
 
-    void prepare(TFtpClient &ftp) {
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = m_server->port();
-        ftp.UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp.setIdleTimeoutMs(10000);
-    }
+    void prepare(TFtpClient &ftp) { m_server->prepareClient(ftp); }
 
 private Q_SLOTS:
     void init() {
@@ -290,7 +271,7 @@ private Q_SLOTS:
         ftp.LocalFileName = local;
         ftp.HostFileName = QStringLiteral("box/a.bin");
         QVERIFY(ftp.Put());
-        QCOMPARE(fileHash(m_server->path(QStringLiteral("box/a.bin"))), fileHash(local));
+        QCOMPARE(fileDigest({m_server->path(QStringLiteral("box/a.bin"))}), fileDigest({local}));
         QVERIFY(ftp.Append());
         QCOMPARE(QFileInfo(m_server->path(QStringLiteral("box/a.bin"))).size(), 2 * content.size());
         QVERIFY(ftp.Size());

@@ -1,5 +1,6 @@
 #include "FtpClient.h"
 #include "FtpTestServer.h"
+#include "TestHelpers.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -7,11 +8,12 @@
 
 namespace {
 
-// A write-only device that keeps only a running hash of what it receives.
+// A write-only device that keeps only a running hash of what it receives,
+// in the form of fileDigest.
 class HashSink : public QIODevice {
 public:
-    HashSink() : m_hash(QCryptographicHash::Md5) { open(QIODevice::WriteOnly); }
-    QByteArray result() const { return m_hash.result(); }
+    HashSink() : m_hash(QCryptographicHash::Sha256) { open(QIODevice::WriteOnly); }
+    QByteArray result() const { return m_hash.result().toHex(); }
     qint64 received() const { return m_received; }
 
 protected:
@@ -40,12 +42,6 @@ bool makeSparseFile(const QString &path, qint64 size) {
     return true;
 }
 
-QByteArray fileHash(const QString &path) {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
-}
-
 } // namespace
 
 class FtpLargeFileTest : public QObject {
@@ -58,14 +54,10 @@ private Q_SLOTS:
         const qint64 size = (qint64(1) << 32) + 1460 * 3 + 17;
         const QString source = server.localPath(QStringLiteral("source.bin"));
         QVERIFY(makeSparseFile(source, size));
-        const QByteArray sourceHash = fileHash(source);
+        const QByteArray sourceHash = fileDigest({source});
 
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = server.port();
-        ftp.UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
-        ftp.setIdleTimeoutMs(30000);
+        server.prepareClient(ftp, 30000);
         QVERIFY(ftp.Connect());
 
         qint64 lastCount = -1;

@@ -20,10 +20,7 @@ private Q_SLOTS:
         QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(200 * 1024 * 1024));
         big.close();
         TFtpClient ftp;
-        ftp.HostName = QStringLiteral("127.0.0.1");
-        ftp.Port = server.port();
-        ftp.UserName = QString::fromLatin1(FtpTestServer::User);
-        ftp.PassWord = QString::fromLatin1(FtpTestServer::Password);
+        server.prepareClient(ftp, 0);
         QVERIFY(ftp.Connect());
 
         QBuffer sink;

@@ -16,6 +16,7 @@
 #include "Entry.h"
 #include "SucheIP.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "WindowPicture.h"
 #include "ui_Unit1.h"
 
@@ -54,7 +55,7 @@ int main(int argc, char **argv) {
 
     createWindows();
     Form1->show();
-    if (!QTest::qWaitFor([] { return !Form1->ui->CfgProtokoll->toPlainText().isEmpty(); }, 15000)) {
+    if (!waitForStartUp()) {
         err << "the main window did not finish starting\n";
         destroyWindows();
         return 1;

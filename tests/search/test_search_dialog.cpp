@@ -29,6 +29,7 @@
 #include "Ping.h"
 #include "SiLang.h"
 #include "SucheIP.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -147,13 +148,6 @@ void beforeProbeOf(int host, std::function<void()> action) {
                                        QObject::disconnect(*connection);
                                        QTimer::singleShot(0, SucheIPDlg, action);
                                    });
-}
-
-// As a mouse does it: the first click selects, the second is the double click.
-void doubleClick(QWidget *widget, QPoint pos) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
 
 void doubleClickRow(int row) {

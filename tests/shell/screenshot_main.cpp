@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -34,7 +33,9 @@
 #include "Entry.h"
 #include "MAEditEx.h"
 #include "Overwrite.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "WindowPicture.h"
 #include "ui_Unit1.h"
 
@@ -55,26 +56,6 @@ const Shot shots[] = {
     {2, 3, "3-telnet-user-scripts"},   {3, 0, "4-ftp-commander"},
     {3, 1, "4-ftp-recordings"},        {4, 0, "5-webbrowser"},
 };
-
-void waitFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// The start-up sequence ends with the connection check, which leaves its mark
-// in the protocol (here: the missing box address).
-bool waitForStartUp() {
-    QElapsedTimer timer;
-    timer.start();
-    while (Form1->ui->CfgProtokoll->toPlainText().isEmpty()) {
-        if (timer.elapsed() > 15000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // The main window with what lies over it (a menu, a dialog), as the screen shows it.
 bool captureScreenArea(const QString &file) {
@@ -131,7 +112,7 @@ int commanderShots(const QDir &folder, const QString &prefix) {
 
     QMenu *menu = Form1->commander->PopupFTP;
     menu->popup(list->viewport()->mapToGlobal(list->visualItemRect(script).center()));
-    waitFor(600);
+    QTest::qWait(600);
     failures += captureScreenArea(path("4-ftp-commander-menu")) ? 0 : 1;
     menu->close();
 
@@ -152,13 +133,10 @@ int commanderShots(const QDir &folder, const QString &prefix) {
 
     QTemporaryDir work;
     const QString copy = work.filePath(QStringLiteral("start.sh"));
-    QFile file(copy);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!writeFile(copy, "#!/bin/sh\n# Starts the box's services after a new image.\n"
+                         "mount -o remount,rw /\nfor service in /var/etc/init.d/S*; do\n"
+                         "    \"$service\" start\ndone\n"))
         return failures + 1;
-    file.write("#!/bin/sh\n# Starts the box's services after a new image.\n"
-               "mount -o remount,rw /\nfor service in /var/etc/init.d/S*; do\n"
-               "    \"$service\" start\ndone\n");
-    file.close();
     EditorFrm->FileTitle = QStringLiteral("start.sh");
     EditorFrm->LocalFile = copy;
     EditorFrm->ViewOnly = false;
@@ -170,33 +148,16 @@ int commanderShots(const QDir &folder, const QString &prefix) {
     return failures;
 }
 
-// Opens the group and clicks the item, as the user does, so the item is
-// drawn sunk.
-void openPage(const Shot &shot) {
-    TDCOutBar *bar = Form1->ui->OutBar1;
-    bar->setCurrentIndex(shot.group);
-    TDCOutBarVertListView *items = bar->groupList(shot.group);
-    if (!items || shot.item >= items->count())
-        return;
-    items->setCurrentRow(shot.item);
-    Form1->navigation->OutBar1ButtonClick(bar, shot.item, items->item(shot.item)->text());
-}
-
 bool waitForSessions() {
-    QElapsedTimer timer;
-    timer.start();
-    while (!(Form1->TelnetConnected && Form1->FtpConnected)) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    waitFor(1500);
+    if (!QTest::qWaitFor([] { return Form1->TelnetConnected && Form1->FtpConnected; }, 20000))
+        return false;
+    QTest::qWait(1500);
     return true;
 }
 
 void openAndSettle(int group, int item) {
-    openPage(Shot{group, item, nullptr});
-    waitFor(400);
+    openPage(group, item);
+    QTest::qWait(400);
 }
 
 // The user adds a line to the first standard script and goes on to the
@@ -212,31 +173,31 @@ int captureRuns(const QDir &folder, const QString &prefix, const QDir &samples) 
     };
     openAndSettle(0, 1);
     Form1->activateWindow();
-    waitFor(300);
+    QTest::qWait(300);
     QTest::mouseClick(ui.CfgScript1->viewport(), Qt::LeftButton);
     ui.CfgScript1->moveCursor(QTextCursor::End);
     QTest::keyClicks(ui.CfgScript1, QStringLiteral("ls /media/usb"));
     QTest::keyClick(ui.CfgScript1, Qt::Key_Return);
-    waitFor(400);
+    QTest::qWait(400);
     shoot("6-scripts-edited");
 
     openAndSettle(2, 0);
     ui.TN_USB->setChecked(true);
     QTest::mouseClick(ui.RunTN, Qt::LeftButton);
-    waitFor(1500);
+    QTest::qWait(1500);
     shoot("6-telnet-mount-run");
 
     openAndSettle(1, 0);
     ui.ImgFile->setText(samples.filePath(QStringLiteral("update.img")));
     QTest::mouseClick(ui.RunUpdate, Qt::LeftButton);
-    waitFor(600);
+    QTest::qWait(600);
     shoot("6-tools-log-flash-image");
 
     openAndSettle(1, 1);
     ui.DFPath->setText(samples.path());
     ui.DFOPT2->setChecked(true);
     QTest::mouseClick(ui.RunInstDF, Qt::LeftButton);
-    waitFor(600);
+    QTest::qWait(600);
     shoot("6-tools-log-dreamflash");
     return failures;
 }
@@ -281,8 +242,8 @@ int main(int argc, char **argv) {
 
     int failures = 0;
     for (const Shot &shot : shots) {
-        openPage(shot);
-        waitFor(shot.group == 4 ? 3000 : 600);
+        openPage(shot.group, shot.item);
+        QTest::qWait(shot.group == 4 ? 3000 : 600);
         const QString file =
             folder.filePath(QStringLiteral("%1-%2.png").arg(prefix, QLatin1String(shot.name)));
         if (!saveWindowPicture(Form1, file)) {
@@ -290,7 +251,7 @@ int main(int argc, char **argv) {
             ++failures;
         }
     }
-    openPage({3, 0, "4-ftp-commander"});
+    openPage(3, 0);
     failures += commanderShots(folder, prefix);
     destroyWindows();
     return failures == 0 ? 0 : 1;

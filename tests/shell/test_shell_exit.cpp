@@ -17,6 +17,7 @@
 #include "ClickPanel.h"
 #include "Entry.h"
 #include "IniFile.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -47,10 +48,7 @@ private:
 
     void start(const QByteArray &settings = {}) {
         QVERIFY(QDir().mkpath(folder()));
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settings);
-        file.close();
+        QVERIFY(writeFile(settingsPath(), settings));
         createWindows();
         Form1->show();
         QTRY_VERIFY_WITH_TIMEOUT(

@@ -20,6 +20,7 @@
 #include "MAEditEx.h"
 #include "MainState.h"
 #include "SiLang.h"
+#include "TestHelpers.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -43,9 +44,7 @@ private:
 
     void writeSettings(const QString &text) {
         QDir().mkpath(m_config->path() + QStringLiteral("/tavrel"));
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
+        QVERIFY(writeFile(settingsPath(), text.toUtf8()));
     }
 
     void start() {
@@ -97,9 +96,7 @@ private Q_SLOTS:
         writeSettings(text);
         createWindows();
         destroyWindows();
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+        QCOMPARE(QString::fromUtf8(readFile(settingsPath())), text);
     }
 
     void startUpSequenceRunsOnlyOnce() {

@@ -24,15 +24,12 @@
 #include "MAEditEx.h"
 #include "SiLang.h"
 #include "Unit1.h"
+#include "WindowDriving.h"
 #include "ui_Unit1.h"
 
 namespace {
 
 const QString noAddress = QStringLiteral("Keine IP-Adresse für die Dreambox eingetragen!");
-
-Ui::TForm1 &ui() {
-    return *Form1->ui;
-}
 
 QStringList visibleTabs(QTabWidget *pageControl) {
     QStringList names;

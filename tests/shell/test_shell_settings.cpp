@@ -9,6 +9,7 @@
 #include "IniFile.h"
 #include "PasswordProtector.h"
 #include "Settings.h"
+#include "TestHelpers.h"
 
 namespace {
 
@@ -19,18 +20,9 @@ protected:
     TIniFile ini{path};
     PasswordProtector protector{dir.filePath(QStringLiteral("tavrel.key"))};
 
-    void writeRaw(const QByteArray &bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void writeRaw(const QByteArray &bytes) { ASSERT_TRUE(writeFile(path, bytes)); }
 
-    QString content() {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll());
-    }
+    QString content() { return QString::fromUtf8(readFile(path)); }
 
     StoredSettings read() { return readStoredSettings(ini, protector, QStringLiteral("/home/u")); }
 

@@ -4,10 +4,12 @@
 // user on 127.0.0.1. The process is killed by its PID when the object goes.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <memory>
 
 class FtpTestServer {
@@ -17,7 +19,12 @@ public:
 
     // Options go to the server script after the login (see ftp_server.py).
     explicit FtpTestServer(const QStringList &options = {}) : m_options(options) { start(); }
-    ~FtpTestServer() { stop(); }
+    ~FtpTestServer() {
+        stop();
+        // By its bytes: a test's names that are not UTF-8 go too.
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(m_root.path()).toStdString(), error);
+    }
 
     bool start() {
         m_process = std::make_unique<QProcess>();
@@ -43,6 +50,18 @@ public:
         m_process->kill();
         m_process->waitForFinished(5000);
         m_process.reset();
+    }
+
+    // Gives an FTP client this server's address and login, and the limit of
+    // silence it waits (its own when 0), so that its Connect logs in here.
+    template <class Client>
+    void prepareClient(Client &ftp, int idleTimeoutMs = 10000) const {
+        ftp.HostName = QStringLiteral("127.0.0.1");
+        ftp.Port = m_port;
+        ftp.UserName = QString::fromLatin1(User);
+        ftp.PassWord = QString::fromLatin1(Password);
+        if (idleTimeoutMs > 0)
+            ftp.setIdleTimeoutMs(idleTimeoutMs);
     }
 
     bool running() const { return m_port != 0; }

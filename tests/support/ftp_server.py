@@ -26,7 +26,16 @@ def endless_listing(name_length):
         number += 1
 
 
-class EndlessListingHandler(FTPHandler):
+class ByteNamesHandler(FTPHandler):
+    """Names that are not UTF-8 go through byte for byte, in commands,
+    listings and replies (a reply to CWD or PWD holds the folder)."""
+    unicode_errors = "surrogateescape"
+
+    def push(self, s):
+        super(FTPHandler, self).push(s.encode("utf8", self.unicode_errors))
+
+
+class EndlessListingHandler(ByteNamesHandler):
     name_length = 8
 
     def ftp_LIST(self, path):
@@ -47,12 +56,10 @@ def main():
     options = sys.argv[4:]
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="elradfmwMT")
-    handler = FTPHandler
+    handler = ByteNamesHandler
     if options[:1] == ["--endless-listing"]:
         handler = EndlessListingHandler
         handler.name_length = int(options[1])
-    # Names that are not UTF-8 go through byte for byte.
-    handler.unicode_errors = "surrogateescape"
     handler.authorizer = authorizer
     handler.banner = "Test server ready"
     handler.auth_failed_timeout = 0.05

@@ -5,18 +5,11 @@
 #include <QtTest>
 #include <stdexcept>
 
+#include "TerminalScreen.h"
 #include "TestTelnetServer.h"
 #include "TnEmulVT.h"
 
 namespace {
-
-bool screenContains(const TTnEmulVT &term, const QString &text) {
-    return term.screenLines().join(QLatin1Char('\n')).contains(text);
-}
-
-bool waitForScreen(const TTnEmulVT &term, const QString &text) {
-    return QTest::qWaitFor([&] { return screenContains(term, text); }, 5000);
-}
 
 int rowOf(const TTnEmulVT &term, const QString &start) {
     const QStringList lines = term.screenLines();

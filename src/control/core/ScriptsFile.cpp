@@ -6,13 +6,23 @@ namespace {
 
 const QString linesKey = QStringLiteral("Lines");
 
+// Lines a count reads at the most when its section holds fewer keys: far
+// more than a script edited by hand leaves out.
+constexpr int EmptyLinesBound = 1000;
+
 QString lineKey(int number) {
     return QStringLiteral("Line") + QString::number(number);
 }
 
+// A count edited by hand can be any number, and a missing line reads as an
+// empty one: no more lines are read than the section has keys or the bound
+// allows, whichever is more, so that every stored line still comes back.
 QStringList readLines(const TIniContent &content, const QString &section, int count) {
+    const int held = int(content.ReadSection(section).size());
+    const int read = qMin(count, qMax(EmptyLinesBound, held));
     QStringList lines;
-    for (int k = 1; k <= count; ++k)
+    lines.reserve(qMax(read, 0));
+    for (int k = 1; k <= read; ++k)
         lines << content.ReadString(section, lineKey(k), QString());
     return lines;
 }

@@ -51,6 +51,9 @@ public:
     explicit ScriptsFile(const std::unique_ptr<TIniFile> &ini);
 
     // Fills lines with the standard script; returns its "Lines" value as read.
+    // A missing line reads as an empty one, but a count beyond the keys the
+    // section holds reads at most 1000 lines; a stored script of more lines
+    // comes back whole.
     int LoadStdScript(const QString &name, QStringList &lines) const;
     // Replaces the standard script by lines; returns their number.
     int SaveStdScript(const QString &name, const QStringList &lines);
@@ -60,7 +63,8 @@ public:
     // Removes the user script from the file and every entry of exactly that
     // name from names; returns 1.
     int DeleteUserScript(const QString &name, QStringList &names);
-    // Fills lines with the user script; returns its count as the index holds it.
+    // Fills lines with the user script; returns its count as the index holds
+    // it, bounded in what it reads as the standard script's.
     int LoadUserScript(const QString &name, QStringList &lines) const;
     // Replaces the user script by lines, keeping its place in the index;
     // returns their number.

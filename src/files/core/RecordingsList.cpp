@@ -1,5 +1,6 @@
 #include "RecordingsList.h"
 
+#include "FtpText.h"
 #include "SplitParts.h"
 
 namespace {
@@ -28,7 +29,7 @@ QString recordingsListName() {
 }
 
 QStringList splitRecordingsLines(const QByteArray &data) {
-    const QString text = QString::fromUtf8(data);
+    const QString text = ftpTextFromWire(data);
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {

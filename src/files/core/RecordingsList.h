@@ -22,8 +22,9 @@ QString movieFolder();
 // "recordings.epl", relative to the movie folder.
 QString recordingsListName();
 
-// Decodes the list (UTF-8) and splits it at line feed, carriage return or
-// both; a break at the very end starts no further line.
+// Decodes the list as wire text (FtpText.h: the paths keep the box's bytes)
+// and splits it at line feed, carriage return or both; a break at the very
+// end starts no further line.
 QStringList splitRecordingsLines(const QByteArray &data);
 
 // Drops leading and trailing blanks and control characters (every

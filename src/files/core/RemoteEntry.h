@@ -19,6 +19,9 @@ struct RemoteEntry {
 // Rows of the remote list keep their kind (the picture index) in this role
 // of column 0: below File means folder or link.
 constexpr int RemoteKindRole = Qt::UserRole;
+// And the name as the box listed it, in wire text (FtpText.h), so that every
+// command sends its exact bytes; the column shows its display form.
+constexpr int RemoteNameRole = Qt::UserRole + 1;
 
 // Read at the box's fixed columns; a line that does not fit them (another
 // server's layout: other date forms, names that push the size out of its

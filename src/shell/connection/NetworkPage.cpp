@@ -19,6 +19,7 @@
 #include "MessageBoxes.h"
 #include "Ping.h"
 #include "RemoteListing.h"
+#include "RunGuard.h"
 #include "SiLang.h"
 #include "SucheIP.h"
 #include "TnEmulVT.h"
@@ -29,17 +30,6 @@ const QColor lampRed(255, 0, 0);
 const QColor lampGreen(0, 255, 0);
 
 // Marks a running check for as long as it lives.
-class CheckInProgress {
-public:
-    explicit CheckInProgress(bool &running) : m_running(running) { m_running = true; }
-    ~CheckInProgress() { m_running = false; }
-    CheckInProgress(const CheckInProgress &) = delete;
-    CheckInProgress &operator=(const CheckInProgress &) = delete;
-
-private:
-    bool &m_running;
-};
-
 void colourLamp(QFrame *lamp, bool green) {
     QPalette palette = lamp->palette();
     palette.setColor(QPalette::Window, green ? lampGreen : lampRed);
@@ -118,14 +108,14 @@ void NetworkPage::CfgSucheRouterClick(QObject *) {
 }
 
 void NetworkPage::CfgReconnectClick(QObject *) {
-    if (m_checkRunning)
+    const RunGuard running(m_checkRunning);
+    if (!running)
         return;
     const QString boxAddress = m_view.CfgDreamIP->text();
     if (!boxAddressAccepted(boxAddress)) {
         m_view.CfgProtokoll->appendPlainText(NoBoxAddressText);
         return;
     }
-    const CheckInProgress running(m_checkRunning);
     const WaitCursor hourglass;
 
     if (m_state.TelnetConnected)
