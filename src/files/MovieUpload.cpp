@@ -157,13 +157,22 @@ bool MovieUpload::appendEntry(const Choice &choice) {
         QFile::remove(entryPath());
         return false;
     }
+    bool appended = false;
     try {
-        m_transfers.UploadFile(entryPath(), recordingsListName(), true);
+        appended = m_transfers.UploadFile(entryPath(), recordingsListName(), true);
     } catch (const std::exception &) {
         m_view.MemoFTP->appendPlainText(QStringLiteral("Upload canceled!"));
     }
     QFile::remove(entryPath());
-    return true;
+    if (appended)
+        return true;
+    // The box may hold part of the entry now; the backup is the list as it was.
+    const QString text = QStringLiteral("The box did not take the movie's entry into "
+                                        "recordings.epl! Its list as it was before is kept in %1.")
+                             .arg(backupPath());
+    m_view.MemoFTP->appendPlainText(text);
+    ShowInfo(text);
+    return false;
 }
 
 void MovieUpload::reloadBox() {

@@ -5,6 +5,7 @@
 // its backup, entry and reload request.
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -497,6 +498,32 @@ private Q_SLOTS:
         QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), QByteArray());
         // The reload request without a box address fails with an error box.
         QVERIFY(m_answers->boxes().last().contains(QStringLiteral("No host address given")));
+    }
+
+    void anEntryTheBoxRefusesIsReportedAndNothingReloaded() {
+        // A box that takes new files but no append to one.
+        QVERIFY(Form1->Ftp1->Quit());
+        m_server = std::make_unique<FtpTestServer>(QStringList{QStringLiteral("--refuse-append")});
+        QVERIFY(QDir(m_server->root()).mkpath(QStringLiteral("hdd/movie")));
+        m_server->prepareClient(*Form1->Ftp1);
+        QVERIFY(Form1->Ftp1->Connect());
+        writeMovies();
+        const QByteArray before = readFile(boxPath(QStringLiteral("recordings.epl")));
+        ui().CfgDreamIP->setText(m_web->address());
+        Form1->recordings->LoadRecordings();
+        QVERIFY(writeFile(local(QStringLiteral("a.ts")), "movie"));
+        answerUpload(local(QStringLiteral("a.ts")), QStringLiteral("A"));
+        Form1->movieUpload->MovieUpClick(nullptr);
+        QCOMPARE(readFile(boxPath(QStringLiteral("A.ts"))), QByteArray("movie"));
+        QVERIFY(ftpLog().contains(QStringLiteral("> APPE")));
+        QCOMPARE(readFile(boxPath(QStringLiteral("recordings.epl"))), before);
+        QCOMPARE(readFile(AppPath + QStringLiteral("recordings.bak")), before);
+        QCOMPARE(m_answers->boxes().size(), 1);
+        QVERIFY(
+            m_answers->boxes().first().contains(QStringLiteral("did not take the movie's entry")));
+        QVERIFY(m_answers->boxes().first().contains(AppPath + QStringLiteral("recordings.bak")));
+        QVERIFY(m_web->paths().isEmpty());
+        QVERIFY(!node(QStringLiteral("A")));
     }
 
     void reloadFailureAfterAnUploadIsReported() {

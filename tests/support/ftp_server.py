@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Local FTP server for the tests: serves ROOT to one user on 127.0.0.1.
 
-Usage: ftp_server.py ROOT USER PASSWORD [--endless-listing NAME_LENGTH]
+Usage: ftp_server.py ROOT USER PASSWORD [--endless-listing NAME_LENGTH | --refuse-append]
 Prints the listening port on the first line of stdout, then serves until
 killed or until its standard input closes. With --endless-listing, every LIST
 sends file lines without end, each name NAME_LENGTH characters long, as a
-hostile server would.
+hostile server would. With --refuse-append, APPE is refused and every other
+command served.
 """
 import logging
 import os
@@ -55,7 +56,8 @@ def main():
     root, user, password = sys.argv[1:4]
     options = sys.argv[4:]
     authorizer = DummyAuthorizer()
-    authorizer.add_user(user, password, root, perm="elradfmwMT")
+    perm = "elrdfmwMT" if options[:1] == ["--refuse-append"] else "elradfmwMT"
+    authorizer.add_user(user, password, root, perm=perm)
     handler = ByteNamesHandler
     if options[:1] == ["--endless-listing"]:
         handler = EndlessListingHandler
