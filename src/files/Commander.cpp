@@ -145,18 +145,34 @@ void Commander::uploadItem(const QString &name, OverwriteQuestions &questions) {
     const QString source = localPathInFolder(m_view.FTPLocalTree->SelectedPath(), name);
     // A folder, or a file gone since the pane listed it, is passed over.
     if (QFileInfo(source).isFile()) {
-        bool listed = false;
-        for (int i = 0; i < m_view.ListFTP->topLevelItemCount() && !listed; ++i)
-            listed = sameNameIgnoringCase(remoteName(m_view.ListFTP->topLevelItem(i)), name);
+        const QTreeWidgetItem *listed = listedRow(name);
         if (listed && !questions.confirm(name)) {
             showProgress(false);
             return;
         }
-        sendFile(source, name);
+        // A box name in other bytes that shows as this name is the file the
+        // user sees there: it is replaced, not joined by a second one.
+        const bool sameShown = listed && shownName(remoteName(listed)) == name;
+        sendFile(source, sameShown ? remoteName(listed) : name);
     }
     showProgress(false);
     deselectLocal(name);
     m_listing.RefreshFTPList();
+}
+
+// The box's entry a local name would replace: the same bytes first, else
+// the same name as shown, without regard to case.
+const QTreeWidgetItem *Commander::listedRow(const QString &name) const {
+    const QTreeWidget *list = m_view.ListFTP;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (remoteName(list->topLevelItem(i)) == name)
+            return list->topLevelItem(i);
+    }
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (sameNameIgnoringCase(shownName(remoteName(list->topLevelItem(i))), name))
+            return list->topLevelItem(i);
+    }
+    return nullptr;
 }
 
 void Commander::sendFile(const QString &source, const QString &name) {

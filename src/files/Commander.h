@@ -64,6 +64,7 @@ private:
     void buildPopup();
     void showProgress(bool shown);
     void uploadItem(const QString &name, OverwriteQuestions &questions);
+    const QTreeWidgetItem *listedRow(const QString &name) const;
     void sendFile(const QString &source, const QString &name);
     void downloadRow(int index, OverwriteQuestions &questions);
     bool receiveFile(const QString &name, const QString &target);

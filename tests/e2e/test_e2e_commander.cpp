@@ -298,6 +298,23 @@ private Q_SLOTS:
         QCOMPARE(readFile(pane(QStringLiteral("Grüße.ts"))), QByteArray("latin one"));
         QVERIFY(ftpLog().contains(QStringLiteral("> RETR Grüße.ts")));
 
+        // The copy goes back onto the file it came from, after the question.
+        QVERIFY(writeFile(pane(QStringLiteral("Grüße.ts")), "changed"));
+        ui().LocalFTP->refresh();
+        selectLocal({"Grüße.ts"});
+        {
+            ModalAnswers overwrite;
+            overwrite.then([](QWidget *) {
+                QCOMPARE(OverwriteDlg->Datei->text(), QStringLiteral("Grüße.ts"));
+                OverwriteDlg->OKBtn->click();
+            });
+            ui().FTPUpload->click();
+            QCOMPARE(overwrite.seen().size(), 1);
+        }
+        QCOMPARE(readFileAtBytes(folder + "Gr\374\337e.ts"), QByteArray("changed"));
+        QVERIFY(!existsAtBytes(folder + "Gr\xc3\xbc\xc3\x9f"
+                                        "e.ts"));
+
         renameInList(QStringLiteral("zwei é.txt"), QStringLiteral("drei é.txt"));
         QTRY_VERIFY(existsAtBytes(folder + "drei \xc3\xa9.txt"));
         QVERIFY(!existsAtBytes(folder + "zwei \xe9.txt"));
