@@ -1,4 +1,5 @@
 #include "FtpClient.h"
+#include "FailingDevice.h"
 #include "FtpTestServer.h"
 #include "FtpText.h"
 #include "TestHelpers.h"
@@ -671,6 +672,40 @@ private Q_SLOTS:
         QVERIFY(!ftp.Put());
         QVERIFY(log.indexOf(QStringLiteral("! Data connection closed by the server")) >= 0);
         QVERIFY(!ftp.busy());
+    }
+
+    // The local side breaks half-way (a disc that fails or fills up): the
+    // request fails with the device's reason, what the server holds is not
+    // taken for the whole file, and the session goes on.
+    void localReadOrWriteFailureFailsTheTransfer_data() {
+        QTest::addColumn<bool>("upload");
+        QTest::newRow("upload") << true;
+        QTest::newRow("download") << false;
+    }
+    void localReadOrWriteFailureFailsTheTransfer() {
+        QFETCH(bool, upload);
+        const QByteArray content = patterned(4 * 1024 * 1024);
+        const qint64 failAfter = 1460 * 300 + 17;
+        TFtpClient ftp;
+        prepare(ftp);
+        EventLog log(ftp);
+        QVERIFY(ftp.Connect());
+        FailingDevice device(failAfter, upload ? content : QByteArray());
+        QVERIFY(device.open(upload ? QIODevice::ReadOnly : QIODevice::WriteOnly));
+        if (!upload)
+            QVERIFY(writeFile(m_server->path(QStringLiteral("f")), content));
+        ftp.LocalStream = &device;
+        ftp.HostFileName = QStringLiteral("f");
+        QVERIFY(!(upload ? ftp.Put() : ftp.Get()));
+        QCOMPARE(device.moved(), failAfter);
+        QVERIFY(log.contains(upload ? QStringLiteral("Cannot read the local file")
+                                    : QStringLiteral("Cannot write the received data")));
+        QVERIFY(!ftp.busy());
+        if (upload)
+            QVERIFY(QFileInfo(m_server->path(QStringLiteral("f"))).size() < content.size());
+        QVERIFY(ftp.Size());
+        if (!upload)
+            QCOMPARE(ftp.ReplySize, content.size());
     }
 
     // A reply that trickles, never ends or grows without bound ends the
