@@ -18,15 +18,20 @@ enum Result { Saved = 1, NotSaved = 2 };
 } // namespace
 
 TEditorFrm::TEditorFrm(QWidget *owner)
-    : ModalDialog(owner), FontDialog1(new QFontDialog(this)),
+    : ModalDialog(owner), FontDialog1([this] { return makeFontDialog(); }),
       m_chosenFont(QStringLiteral("Liberation Sans"), 8) {
     setupUi(this);
-    FontDialog1->setOption(QFontDialog::DontUseNativeDialog);
-    FontDialog1->setCurrentFont(m_chosenFont);
     siLang1 = attachFormLanguage(this, QStringLiteral("TEditorFrm"), ownerDispatcher(owner));
     connect(Speichern1, &QAction::triggered, this, [this] { Speichern1Click(Speichern1); });
     connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(Beenden1); });
     connect(Auswhlen1, &QAction::triggered, this, [this] { Auswhlen1Click(Auswhlen1); });
+}
+
+QFontDialog *TEditorFrm::makeFontDialog() {
+    auto *dialog = new QFontDialog(this);
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    dialog->setCurrentFont(m_chosenFont);
+    return dialog;
 }
 
 int TEditorFrm::ShowModal() {

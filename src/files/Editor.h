@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "ModalDialog.h"
+#include "OnFirstUse.h"
 #include "TextFile.h"
 #include "ui_Editor.h"
 
@@ -39,13 +40,15 @@ public:
     // The memo's text with every line ending in "\n", exactly as it holds it.
     QString memoText() const;
 
-    QFontDialog *FontDialog1 = nullptr;
+    // Made when first used.
+    OnFirstUse<QFontDialog> FontDialog1;
     TsiLang *siLang1 = nullptr;
 
     // Every close, whatever started it, asks FormCloseQuery first.
     void done(int result) override;
 
 private:
+    QFontDialog *makeFontDialog();
     void loadLocalFile();
     bool saveLocalFile();
 

@@ -8,20 +8,25 @@
 
 TUploadTSDlg *UploadTSDlg = nullptr;
 
-TUploadTSDlg::TUploadTSDlg(QWidget *owner) : ModalDialog(owner) {
+TUploadTSDlg::TUploadTSDlg(QWidget *owner)
+    : ModalDialog(owner), OpenDialogTS([this] { return makeOpenDialogTS(); }) {
     setupUi(this);
     setFixedSize(size());
-    OpenDialogTS = new QFileDialog(this);
-    OpenDialogTS->setObjectName(QStringLiteral("OpenDialogTS"));
-    OpenDialogTS->setOption(QFileDialog::DontUseNativeDialog);
-    OpenDialogTS->setFileMode(QFileDialog::ExistingFile);
-    OpenDialogTS->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialogTS->setNameFilter(QStringLiteral("TS-File (*.ts)"));
-    OpenDialogTS->setDefaultSuffix(QStringLiteral("ts"));
     connect(GetPath, &QToolButton::clicked, this, [this] { GetPathClick(GetPath); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(OKBtn); });
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     siLang1 = attachFormLanguage(this, QStringLiteral("TUploadTSDlg"), ownerDispatcher(owner));
+}
+
+QFileDialog *TUploadTSDlg::makeOpenDialogTS() {
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QStringLiteral("OpenDialogTS"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(QStringLiteral("TS-File (*.ts)"));
+    dialog->setDefaultSuffix(QStringLiteral("ts"));
+    return dialog;
 }
 
 void TUploadTSDlg::GetPathClick(QObject *) {

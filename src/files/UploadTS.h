@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModalDialog.h"
+#include "OnFirstUse.h"
 #include "ui_UploadTS.h"
 
 class QFileDialog;
@@ -21,9 +22,13 @@ public:
     // recordings entry: then the user is told and the dialog stays.
     void OKBtnClick(QObject *sender);
 
-    // Movie files only; its first folder is set by the movie upload.
-    QFileDialog *OpenDialogTS = nullptr;
+    // Movie files only; its first folder is set by the movie upload. Made
+    // when first used.
+    OnFirstUse<QFileDialog> OpenDialogTS;
     TsiLang *siLang1 = nullptr;
+
+private:
+    QFileDialog *makeOpenDialogTS();
 };
 
 extern TUploadTSDlg *UploadTSDlg;
