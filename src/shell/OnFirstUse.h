@@ -23,9 +23,6 @@ public:
     T *operator->() { return get(); }
     operator T *() { return get(); }
 
-    // Whether it has been made.
-    bool made() const { return m_object != nullptr; }
-
 private:
     std::function<T *()> m_make;
     T *m_object = nullptr;
