@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 
 namespace {
 
@@ -27,11 +26,14 @@ void prepareBinaryTransfer(TFtpClient &ftp) {
 }
 
 // A disc that takes only part of a write reports no error of its own.
-QString writeErrorText(const QFileDevice &file) {
-    const QString why = file.error() != QFileDevice::NoError
-                            ? file.errorString()
-                            : QStringLiteral("Only part of the data could be written.");
-    return QStringLiteral("Cannot write file \"%1\". %2").arg(file.fileName(), why);
+QString writeErrorText(const ReplacingFile &file, const QString &why) {
+    return QStringLiteral("Cannot write file \"%1\". %2").arg(file.target(), why);
+}
+
+QString writeErrorText(const ReplacingFile &file) {
+    return writeErrorText(file, file.error() != QFileDevice::NoError
+                                    ? file.errorString()
+                                    : QStringLiteral("Only part of the data could be written."));
 }
 
 } // namespace
@@ -106,7 +108,7 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     // what it holds; the local path is then not used. The file is written
     // beside its target, which stays as it is until the whole file arrived.
     if (!m_state.TransferStream) {
-        auto file = std::make_unique<QSaveFile>(localPath);
+        auto file = std::make_unique<ReplacingFile>(localPath);
         if (!file->open(QIODevice::WriteOnly)) {
             m_view.MemoFTP->appendPlainText(QStringLiteral("Cannot create file \"%1\". %2")
                                                 .arg(localPath, file->errorString()));
@@ -158,9 +160,9 @@ bool Transfers::CompleteJoinedDownload() {
 }
 
 bool Transfers::putDownloadInPlace() {
-    QSaveFile &file = *m_state.TransferStream;
+    ReplacingFile &file = *m_state.TransferStream;
     if (!file.commit()) {
-        failDownload(writeErrorText(file));
+        failDownload(writeErrorText(file, file.errorString()));
         return false;
     }
     resetTransferState();

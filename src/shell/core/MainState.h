@@ -4,10 +4,11 @@
 // of the main window's unit. Features receive the state by reference; the
 // main window inherits it, so each field stays a member of the window.
 
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "ReplacingFile.h"
 
 class TIniFile;
 
@@ -24,7 +25,7 @@ enum class TLoginPhase { Idle, WaitLogin, WaitPassword };
 struct TMainState {
     // The running download's file, written beside its target and put in
     // place only when the whole file (every part of a joined download) arrived.
-    std::unique_ptr<QSaveFile> TransferStream;
+    std::unique_ptr<ReplacingFile> TransferStream;
     QStringList ScriptLines;
     std::unique_ptr<QStringList> RecordingsLines;
     QString TransferFile;
