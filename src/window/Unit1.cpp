@@ -26,6 +26,9 @@ namespace {
 
 constexpr int designWidth = 800;
 constexpr int designHeight = 600;
+// The box's answer to QUIT is a courtesy: a box gone silent (a pulled cable,
+// a logout) does not hold the exit for the limits of a transfer.
+constexpr int quitWaitMs = 3000;
 
 void centreOnDesktop(QWidget *window) {
     const QScreen *screen = window->screen();
@@ -189,8 +192,11 @@ void TForm1::closeSessionsAndWriteSettings() {
         return;
     if (TelnetConnected)
         ui->Telnet1->Disconnect();
-    if (FtpConnected)
+    if (FtpConnected) {
+        Ftp1->setIdleTimeoutMs(quitWaitMs);
+        Ftp1->setReplyTimeLimitMs(quitWaitMs);
         Ftp1->Quit();
+    }
 
     // What the user typed last in the script editor is kept. Its failure is
     // reported as the settings' would be, once they are written too.

@@ -4,9 +4,12 @@
 // the machine.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +133,44 @@ private Q_SLOTS:
         QVERIFY(criticalMessages.first().contains(QStringLiteral("tavrel.ini")));
         destroyWindows();
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A box that no longer answers (a pulled cable) holds the exit only
+    // briefly, not for the minutes a transfer may wait.
+    void aSilentBoxDoesNotHoldTheExit() {
+        QTcpServer box;
+        QVERIFY(box.listen(QHostAddress::LocalHost));
+        QByteArray commands;
+        connect(&box, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *peer = box.nextPendingConnection();
+            peer->write("220 box\r\n");
+            connect(peer, &QTcpSocket::readyRead, peer, [peer, &commands] {
+                while (peer->canReadLine()) {
+                    const QByteArray line = peer->readLine();
+                    commands += line;
+                    if (line.startsWith("USER"))
+                        peer->write("331 password\r\n");
+                    else if (line.startsWith("PASS"))
+                        peer->write("230 in\r\n");
+                    else if (line.startsWith("TYPE"))
+                        peer->write("200 binary\r\n");
+                }
+            });
+        });
+        start();
+        Form1->Ftp1->HostName = QStringLiteral("127.0.0.1");
+        Form1->Ftp1->Port = box.serverPort();
+        Form1->Ftp1->UserName = QStringLiteral("root");
+        Form1->Ftp1->PassWord = QStringLiteral("secret");
+        QVERIFY(Form1->Ftp1->Connect());
+        QVERIFY(Form1->FtpConnected);
+        QElapsedTimer exiting;
+        exiting.start();
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QCOMPARE(runLoop(), 0);
+        QVERIFY2(exiting.elapsed() < 20000, qPrintable(QString::number(exiting.elapsed())));
+        QVERIFY(commands.contains("QUIT\r\n"));
+        QCOMPARE(stored(QStringLiteral("LastPath")), QDir::homePath());
     }
 
     void aFailureAtTheExitIsShownWhileTheWindowStands_data() {
