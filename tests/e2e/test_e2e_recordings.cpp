@@ -280,6 +280,38 @@ private Q_SLOTS:
                                                    boxPath(spielfilm + ".002")}));
         QVERIFY2(growth < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growth)));
     }
+
+    // A movie above the part size goes up in parts without the question, and
+    // its entry names the first part.
+    void longMovieUploadedInParts() {
+        if (!QFile::exists(boxPath(spielfilm)))
+            QSKIP("the box was started without --long-recording");
+        const qint64 size = 1073808100 + 5000;
+        QFile movie(local(QStringLiteral("Gross.ts")));
+        QVERIFY(movie.open(QIODevice::WriteOnly));
+        QByteArray head(4096, '\x47');
+        head[15] = '\x12';
+        head[16] = '\x34';
+        QVERIFY(movie.write(head) == head.size() && movie.resize(size));
+        QVERIFY(movie.seek(size - 3) && movie.write("end") == 3);
+        movie.close();
+        const QByteArray before = readFile(boxPath(movies + "recordings.epl"));
+        answerUpload(movie.fileName(), QStringLiteral("Gross"));
+        ui().MovieUp->click();
+        QCOMPARE(m_answers->pending(), 0);
+        QVERIFY(m_answers->unexpected().isEmpty());
+        QVERIFY(m_answers->boxes().isEmpty());
+        const QString first = boxPath(movies + "Gross.ts");
+        QCOMPARE(QFileInfo(first).size(), qint64(1073808100));
+        QCOMPARE(QFileInfo(first + ".001").size(), qint64(5000));
+        QVERIFY(!QFile::exists(first + ".002"));
+        QCOMPARE(fileDigest({first, first + ".001"}), fileDigest({movie.fileName()}));
+        QCOMPARE(readFile(boxPath(movies + "recordings.epl")),
+                 before + "#SERVICE: 1:0:1:1234:0:0:c00000:0:0:0:/hdd/movie/Gross.ts\r\n"
+                          "#DESCRIPTION: Gross\r\n#TYPE 16385\r\n/hdd/movie/Gross.ts\r\n");
+        QCOMPARE(node(QStringLiteral("Gross"))->childCount(), 2);
+        QVERIFY(QFile::remove(first) && QFile::remove(first + ".001"));
+    }
 };
 
 QTEST_MAIN(RecordingsE2ETest)
