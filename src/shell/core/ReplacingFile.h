@@ -8,7 +8,7 @@
 //
 // Unlike a save that must survive a power cut, commit does not wait for the
 // disc: a recording of several GiB would hold the window for as long as the
-// disc needs to write it, and the box still holds the original.
+// disc needs to write it, and the box still holds its own copy.
 
 #include <QFile>
 #include <QString>
