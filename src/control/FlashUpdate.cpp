@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "Application.h"
+#include "FtpClient.h"
 #include "MAEditEx.h"
 #include "MessageBoxes.h"
 #include "OpenDialog.h"
@@ -82,6 +83,11 @@ void FlashUpdate::RunUpdateClick(QObject *) {
              {"", "Update1", "Update2", "Update3", "", "Update4", "Update5", "Update6"})
             log.add(*id ? text(id) : QString());
     } else {
+        // What a broken copy left in /tmp is no image to flash from.
+        if (inFolder) {
+            m_Ftp1.HostFileName = imageName;
+            m_Ftp1.Dele();
+        }
         log.replace(line, text("SendFailed"));
         log.add(QString());
         log.add(text("NotCompleted"));

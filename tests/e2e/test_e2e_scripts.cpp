@@ -293,7 +293,8 @@ private Q_SLOTS:
                          "Nicht abgeschlossen! Nicht alle Dateien sind "
                          "vollständig auf der Dreambox angekommen.",
                          rule}));
-        QVERIFY(readFile(boxPath("/tmp/root.cramfs")).size() < 1024 * 1024);
+        // Nothing that could be flashed is left behind.
+        QVERIFY(!QFile::exists(boxPath("/tmp/root.cramfs")));
     }
 
     void dreamFlashFormatAndMount() {
