@@ -17,6 +17,7 @@
 #include "Recordings.h"
 #include "RecordingsList.h"
 #include "RemoteListing.h"
+#include "SplitParts.h"
 #include "Transfers.h"
 #include "UploadTS.h"
 #include "WebRequests.h"
@@ -80,7 +81,10 @@ void MovieUpload::MovieUpClick(QObject *) {
     m_view.RecProgress->hide();
     const HideOnExit hideInfo(m_view.RecInfo);
     if (!arrived) {
-        // A movie that is not whole on the box is no recording.
+        // A movie that is not whole on the box is no recording; what it left
+        // would only block its title for the next try.
+        removeParts(remoteName);
+        m_listing.RefreshFTPList();
         const QString text = QStringLiteral("The movie did not arrive whole on the box; no "
                                             "recordings entry was written.");
         m_view.MemoFTP->appendPlainText(text);
@@ -92,6 +96,16 @@ void MovieUpload::MovieUpClick(QObject *) {
         return;
     m_recordings.LoadRecordings();
     reloadBox();
+}
+
+// The parts follow one another without a gap: the first one the box cannot
+// delete is past the last one sent. Part numbers have three digits.
+void MovieUpload::removeParts(const QString &remoteName) {
+    for (int part = 0; part < 1000; ++part) {
+        m_Ftp1.HostFileName = splitPartName(remoteName, part);
+        if (!m_Ftp1.Dele())
+            return;
+    }
 }
 
 bool MovieUpload::enterMovieFolder() {

@@ -47,6 +47,7 @@ private:
     };
 
     bool enterMovieFolder();
+    void removeParts(const QString &remoteName);
     bool chooseMovie(Choice &choice);
     bool backUpList();
     bool appendEntry(const Choice &choice);

@@ -229,6 +229,9 @@ private Q_SLOTS:
         QCOMPARE(m_answers->boxes().size(), 1);
         QVERIFY(m_answers->boxes().first().contains(QStringLiteral("no recordings entry")));
         QVERIFY(!node(QStringLiteral("Abgebrochen")));
+        // What the cut copy left is gone, so the title can be tried again.
+        QVERIFY(!QFile::exists(boxPath(movies + "Abgebrochen.ts")));
+        QVERIFY(ui().MemoFTP->toPlainText().contains(QStringLiteral("> DELE Abgebrochen.ts.001")));
     }
 
     void reloadButtonsAgainstTheWebInterface() {
