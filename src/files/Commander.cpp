@@ -163,16 +163,15 @@ void Commander::uploadItem(const QString &name, OverwriteQuestions &questions) {
 // The box's entry a local name would replace: the same bytes first, else
 // the same name as shown, without regard to case.
 const QTreeWidgetItem *Commander::listedRow(const QString &name) const {
-    const QTreeWidget *list = m_view.ListFTP;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        if (remoteName(list->topLevelItem(i)) == name)
-            return list->topLevelItem(i);
+    const QTreeWidgetItem *alike = nullptr;
+    for (int i = 0; i < m_view.ListFTP->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = m_view.ListFTP->topLevelItem(i);
+        if (remoteName(row) == name)
+            return row;
+        if (!alike && sameNameIgnoringCase(shownName(remoteName(row)), name))
+            alike = row;
     }
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        if (sameNameIgnoringCase(shownName(remoteName(list->topLevelItem(i))), name))
-            return list->topLevelItem(i);
-    }
-    return nullptr;
+    return alike;
 }
 
 void Commander::sendFile(const QString &source, const QString &name) {
