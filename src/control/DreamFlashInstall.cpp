@@ -12,7 +12,6 @@
 #include "GetPath.h"
 #include "MAEditEx.h"
 #include "MessageBoxes.h"
-#include "RunGuard.h"
 #include "ScriptChoice.h"
 #include "ScriptRunners.h"
 #include "SiLang.h"
@@ -49,7 +48,8 @@ void DreamFlashInstall::GetDFPathClick(QObject *) {
 }
 
 void DreamFlashInstall::RunInstDFClick(QObject *) {
-    const RunGuard run(m_running);
+    const SessionGuard::Operation run(m_state.FtpGuard,
+                                      QStringLiteral("the DreamFlash installation"));
     if (!run || !checksPass())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -157,9 +157,10 @@ bool DreamFlashInstall::prepareDrive(ToolsLog &log) {
 bool DreamFlashInstall::copy(ToolsLog &log, const QString &name, const QString &folder,
                              bool inFolder) {
     const int line = log.add(QStringLiteral("Copy %1 to %2 ...").arg(name, folder));
+    // Named in full: each file goes to its folder whatever the session's.
     const bool arrived =
-        inFolder &&
-        m_transfers.UploadFile(Tools::dreamFlashFile(m_view.DFPath->text(), name), name, false);
+        inFolder && m_transfers.UploadFile(Tools::dreamFlashFile(m_view.DFPath->text(), name),
+                                           folder + QLatin1Char('/') + name, false);
     log.extend(line, arrived ? QStringLiteral("OK.") : text("CopyFailed"));
     return arrived;
 }

@@ -53,5 +53,4 @@ private:
     ScriptRunners &m_runners;
     TsiLang &m_siLang1;
     DreamFlashInstallView m_view;
-    bool m_running = false;
 };

@@ -1,5 +1,6 @@
 #include "FlashUpdate.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,7 +11,7 @@
 #include "MAEditEx.h"
 #include "MessageBoxes.h"
 #include "OpenDialog.h"
-#include "RunGuard.h"
+#include "OwnFiles.h"
 #include "SiLang.h"
 #include "ToolChecks.h"
 #include "ToolsLog.h"
@@ -18,8 +19,9 @@
 
 namespace {
 
-const QString imageName = QStringLiteral("root.cramfs");
 const QString imageFolder = QStringLiteral("/tmp");
+// Named in full: the image goes to /tmp whatever the session's folder.
+const QString imagePath = QStringLiteral("/tmp/root.cramfs");
 
 } // namespace
 
@@ -40,6 +42,22 @@ FlashUpdate::FlashUpdate(TMainState &state, TFtpClient &Ftp1, Transfers &transfe
             [this] { TApplication::runGuarded([this] { RunUpdateClick(m_view.RunUpdate); }); });
 }
 
+// What a broken copy left in /tmp is no image to flash from. Only this
+// run's own copy goes: when the box refused the copy before it started, an
+// image that was there stays.
+void FlashUpdate::removeBrokenCopy(ToolsLog &log, qint64 imageSize) {
+    if (m_transfers.startedUploads().isEmpty())
+        return;
+    const qint64 sent = m_Ftp1.transferredBytes();
+    if (!m_Ftp1.connected())
+        log.add(text("SessionBroke"));
+    if (deleteOwnFiles(m_Ftp1, {imagePath}).isEmpty()) {
+        log.add(text("PartialDeleted"));
+        return;
+    }
+    log.add(text("PartialKept").arg(sent).arg(imageSize));
+}
+
 QString FlashUpdate::text(const char *id) const {
     return m_siLang1.GetText(QString::fromLatin1(id));
 }
@@ -50,7 +68,7 @@ void FlashUpdate::GetImgFileClick(QObject *) {
 }
 
 void FlashUpdate::RunUpdateClick(QObject *) {
-    const RunGuard run(m_running);
+    const SessionGuard::Operation run(m_state.FtpGuard, QStringLiteral("the flash-image update"));
     if (!run)
         return;
     const QString image = m_view.ImgFile->text();
@@ -76,19 +94,15 @@ void FlashUpdate::RunUpdateClick(QObject *) {
     // not be flashed: then no instructions, and the run says so.
     const bool inFolder = trip.changeTo(imageFolder);
     const int line = log.add(text("SendSource"));
-    const bool arrived = inFolder && m_transfers.UploadFile(image, imageName, false);
+    const bool arrived = inFolder && m_transfers.UploadFile(image, imagePath, false);
     if (arrived) {
         log.replace(line, text("SendFinish"));
         for (const char *id :
              {"", "Update1", "Update2", "Update3", "", "Update4", "Update5", "Update6"})
             log.add(*id ? text(id) : QString());
     } else {
-        // What a broken copy left in /tmp is no image to flash from.
-        if (inFolder) {
-            m_Ftp1.HostFileName = imageName;
-            m_Ftp1.Dele();
-        }
         log.replace(line, text("SendFailed"));
+        removeBrokenCopy(log, QFileInfo(image).size());
         log.add(QString());
         log.add(text("NotCompleted"));
     }

@@ -12,6 +12,7 @@ class QPushButton;
 class QToolButton;
 class TFtpClient;
 class TMAEditEx;
+class ToolsLog;
 class TOpenDialog;
 class Transfers;
 class TsiLang;
@@ -36,11 +37,11 @@ public:
 
 private:
     QString text(const char *id) const;
+    void removeBrokenCopy(ToolsLog &log, qint64 imageSize);
 
     TMainState &m_state;
     TFtpClient &m_Ftp1;
     Transfers &m_transfers;
     TsiLang &m_siLang1;
     FlashUpdateView m_view;
-    bool m_running = false;
 };

@@ -44,11 +44,11 @@ BoxFolderTrip::BoxFolderTrip(TFtpClient &ftp) : m_ftp(ftp) {
 }
 
 bool BoxFolderTrip::changeTo(const QString &folder) {
-    m_ftp.HostDirName = folder;
-    return m_ftp.Cwd();
+    return ftpChangeFolder(m_ftp, folder);
 }
 
+// A session that broke meanwhile has no folder to go back to.
 void BoxFolderTrip::goBack() {
-    if (m_startKnown)
+    if (m_startKnown && m_ftp.connected())
         changeTo(m_start);
 }

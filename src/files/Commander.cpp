@@ -22,7 +22,6 @@
 #include "Overwrite.h"
 #include "RemoteListing.h"
 #include "RemoteRows.h"
-#include "RunGuard.h"
 #include "SiLang.h"
 #include "Transfers.h"
 
@@ -113,10 +112,8 @@ void Commander::buildPopup() {
     PopupFTP->addAction(m_view.NewFolder1);
 }
 
-void Commander::exclusive(const std::function<void()> &operation) {
-    const RunGuard run(m_operationRunning, [this] {
-        m_view.CfgProtokoll->appendPlainText(QStringLiteral("FTP component not ready"));
-    });
+void Commander::exclusive(const QString &name, const std::function<void()> &operation) {
+    const SessionGuard::Operation run(m_state.FtpGuard, name);
     if (run)
         operation();
 }
@@ -129,17 +126,25 @@ void Commander::showProgress(bool shown) {
 }
 
 void Commander::FTPUploadClick(QObject *) {
-    exclusive([this] {
+    exclusive(QStringLiteral("the commander's upload"), [this] {
+        // Whether a file is there already comes from the listing; without
+        // one every file would look new and be replaced without a question.
+        if (!m_listing.known() && !m_listing.RefreshFTPList()) {
+            ShowInfo(QStringLiteral("The box's folder could not be listed, so it is not known "
+                                    "which files are there. Nothing was uploaded."));
+            return;
+        }
         OverwriteQuestions questions(false);
         // The count is read anew at every step: the pane follows its folder.
         for (int i = 0; i < m_view.LocalFTP->itemCount(); ++i) {
-            if (m_view.LocalFTP->itemSelected(i))
-                uploadItem(m_view.LocalFTP->itemCaption(i), questions);
+            if (m_view.LocalFTP->itemSelected(i) &&
+                !uploadItem(m_view.LocalFTP->itemCaption(i), questions))
+                return;
         }
     });
 }
 
-void Commander::uploadItem(const QString &name, OverwriteQuestions &questions) {
+bool Commander::uploadItem(const QString &name, OverwriteQuestions &questions) {
     showProgress(true);
     m_state.TransferFile = name;
     const QString source = localPathInFolder(m_view.FTPLocalTree->SelectedPath(), name);
@@ -148,7 +153,7 @@ void Commander::uploadItem(const QString &name, OverwriteQuestions &questions) {
         const QTreeWidgetItem *listed = listedRow(name);
         if (listed && !questions.confirm(name)) {
             showProgress(false);
-            return;
+            return true;
         }
         // A box name in other bytes that shows as this name is the file the
         // user sees there: it is replaced, not joined by a second one.
@@ -157,7 +162,13 @@ void Commander::uploadItem(const QString &name, OverwriteQuestions &questions) {
     }
     showProgress(false);
     deselectLocal(name);
-    m_listing.RefreshFTPList();
+    if (m_listing.RefreshFTPList())
+        return true;
+    ShowInfo(QStringLiteral("The box's folder could not be listed after %1, so it is not known "
+                            "which files are there. The upload stopped; no further file was "
+                            "sent.")
+                 .arg(name));
+    return false;
 }
 
 // The box's entry a local name would replace: the same bytes first, else
@@ -195,7 +206,7 @@ void Commander::deselectRow(int index, const QString &name) {
 }
 
 void Commander::FTPDownloadClick(QObject *) {
-    exclusive([this] {
+    exclusive(QStringLiteral("the commander's download"), [this] {
         OverwriteQuestions questions(false);
         for (int i = 0; i < m_view.ListFTP->topLevelItemCount(); ++i) {
             if (m_view.ListFTP->topLevelItem(i)->isSelected())
@@ -267,17 +278,19 @@ void Commander::ListFTPEdited(QObject *, QTreeWidgetItem *item, QString &text) {
         return;
     // The name left as shown keeps the box's bytes.
     const QString newName = text == item->text(0) ? remoteName(item) : text;
-    exclusive([this, item, &newName] { renameRow(item, newName); });
+    exclusive(QStringLiteral("the rename"), [this, item, &newName] { renameRow(item, newName); });
 }
 
 void Commander::renameRow(QTreeWidgetItem *item, const QString &newName) {
     const int index = m_view.ListFTP->indexOfTopLevelItem(item);
     const QString oldName = remoteName(item);
-    m_Ftp1.HostFileName = oldName;
-    m_Ftp1.LocalFileName = newName;
-    const bool renamed = m_Ftp1.Ren();
-    m_Ftp1.HostFileName.clear();
-    m_Ftp1.LocalFileName.clear();
+    bool renamed = false;
+    {
+        const FtpRequestScope request(m_Ftp1);
+        m_Ftp1.HostFileName = oldName;
+        m_Ftp1.LocalFileName = newName;
+        renamed = m_Ftp1.Ren();
+    }
     // A refused rename leaves the row as the box has it.
     QTreeWidgetItem *row = rowStillAt(m_view.ListFTP, index, oldName);
     if (renamed && row)
@@ -285,7 +298,7 @@ void Commander::renameRow(QTreeWidgetItem *item, const QString &newName) {
 }
 
 void Commander::Delete1Click(QObject *) {
-    exclusive([this] {
+    exclusive(QStringLiteral("the delete"), [this] {
         OverwriteQuestions questions(true);
         for (int i = 0; i < m_view.ListFTP->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *row = m_view.ListFTP->topLevelItem(i);
@@ -294,10 +307,11 @@ void Commander::Delete1Click(QObject *) {
             const QString name = remoteName(row);
             if (!questions.confirm(shownName(name)))
                 continue;
-            m_Ftp1.HostFileName = name;
-            m_Ftp1.Dele();
-            m_Ftp1.HostFileName.clear();
-            m_Ftp1.LocalFileName.clear();
+            {
+                const FtpRequestScope request(m_Ftp1);
+                m_Ftp1.HostFileName = name;
+                m_Ftp1.Dele();
+            }
             deselectRow(i, name);
         }
         m_listing.RefreshFTPList();
@@ -305,7 +319,7 @@ void Commander::Delete1Click(QObject *) {
 }
 
 void Commander::Attributes1Click(QObject *) {
-    exclusive([this] { changePermissions(); });
+    exclusive(QStringLiteral("the change of permissions"), [this] { changePermissions(); });
 }
 
 void Commander::changePermissions() {
@@ -318,10 +332,13 @@ void Commander::changePermissions() {
     AttributeDlg->OctalMode = modeOfListedDigits(selected->text(2));
     if (AttributeDlg->ShowModal() != 1)
         return;
-    m_Ftp1.LocalFileName =
-        QStringLiteral("SITE chmod ") + AttributeDlg->OctalMode + QLatin1Char(' ') + name;
-    const bool changed = m_Ftp1.Quote();
-    m_Ftp1.LocalFileName.clear();
+    bool changed = false;
+    {
+        const FtpRequestScope request(m_Ftp1);
+        m_Ftp1.LocalFileName =
+            QStringLiteral("SITE chmod ") + AttributeDlg->OctalMode + QLatin1Char(' ') + name;
+        changed = m_Ftp1.Quote();
+    }
     // A refused change leaves the row's digits as the box has them.
     QTreeWidgetItem *row = rowStillAt(m_view.ListFTP, index, name);
     if (changed && row)
@@ -329,14 +346,16 @@ void Commander::changePermissions() {
 }
 
 void Commander::NewFolder1Click(QObject *) {
-    exclusive([this] {
+    exclusive(QStringLiteral("the new folder"), [this] {
         EditDlg->Label1->setText(m_siLang1.GetText(QStringLiteral("NewPath")));
         EditDlg->Edit1->setText(QString());
         if (EditDlg->ShowModal() != 1)
             return;
-        m_Ftp1.HostFileName = EditDlg->Edit1->text();
-        m_Ftp1.Mkd();
-        m_Ftp1.HostFileName.clear();
+        {
+            const FtpRequestScope request(m_Ftp1);
+            m_Ftp1.HostFileName = EditDlg->Edit1->text();
+            m_Ftp1.Mkd();
+        }
         m_listing.RefreshFTPList();
     });
 }

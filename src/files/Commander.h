@@ -52,10 +52,11 @@ public:
     void Attributes1Click(QObject *sender);
     void NewFolder1Click(QObject *sender);
 
-    // Runs one operation on the box's files unless another one runs: the
-    // events processed while an operation waits for the box can start a
-    // second, which would take the first one's files and rows from under it.
-    void exclusive(const std::function<void()> &operation);
+    // Runs one operation on the box's files, named for the refusal of
+    // another, unless another operation holds the box's session: the events
+    // processed while an operation waits for the box can start a second,
+    // which would take the first one's files, rows and folder from under it.
+    void exclusive(const QString &name, const std::function<void()> &operation);
 
     // The context menu of ListFTP.
     QMenu *PopupFTP = nullptr;
@@ -63,7 +64,8 @@ public:
 private:
     void buildPopup();
     void showProgress(bool shown);
-    void uploadItem(const QString &name, OverwriteQuestions &questions);
+    // False when the listing after the file failed: the batch stops.
+    bool uploadItem(const QString &name, OverwriteQuestions &questions);
     const QTreeWidgetItem *listedRow(const QString &name) const;
     void sendFile(const QString &source, const QString &name);
     void downloadRow(int index, OverwriteQuestions &questions);
@@ -79,5 +81,4 @@ private:
     Transfers &m_transfers;
     RemoteListing &m_listing;
     CommanderView m_view;
-    bool m_operationRunning = false;
 };

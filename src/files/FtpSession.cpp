@@ -48,11 +48,15 @@ void FtpSession::Ftp1RequestDone(QObject *, TFtpRequest rqType, int errCode) {
     const ProgressPair pair = progressPairShowing(m_view);
     RestoreDefaultCursor();
     pair.label->setText(requestEndText(errCode == 0));
-    if (rqType == ftpCwdAsync || rqType == ftpCDupAsync) {
-        m_Ftp1.Pwd();
-        const QString folder = ftpDisplayText(m_Ftp1.ReplyDirectory);
-        m_view.FTPCurDir->setCaption(folder);
-        m_view.MemoFTP->appendPlainText(QStringLiteral("Moved to: ") + folder);
+    // A change of folder that the box refused still shows where the session
+    // is. One that never reached the box (the session is gone) shows nothing,
+    // and no folder is named that the box did not name.
+    if ((rqType == ftpCwdAsync || rqType == ftpCDupAsync) && m_Ftp1.connected()) {
+        if (m_Ftp1.Pwd()) {
+            const QString folder = ftpDisplayText(m_Ftp1.ReplyDirectory);
+            m_view.FTPCurDir->setCaption(folder);
+            m_view.MemoFTP->appendPlainText(QStringLiteral("Moved to: ") + folder);
+        }
         m_listing.RefreshFTPList();
     }
     RestoreDefaultCursor();

@@ -12,8 +12,10 @@
 #include "Application.h"
 #include "DCBorderedPanel.h"
 #include "FtpClient.h"
+#include "FtpText.h"
 #include "MessageBoxes.h"
 #include "NMHTTP.h"
+#include "OwnFiles.h"
 #include "Recordings.h"
 #include "RecordingsList.h"
 #include "RemoteListing.h"
@@ -30,6 +32,12 @@ QString backupPath() {
 
 QString entryPath() {
     return AppPath + QStringLiteral("recordings.add");
+}
+
+// The box path of a file in the movie folder: writes go there whatever the
+// session's folder.
+QString moviePath(const QString &name) {
+    return movieFolder() + QLatin1Char('/') + name;
 }
 
 bool writeFile(const QString &path, const QByteArray &data) {
@@ -61,7 +69,7 @@ MovieUpload::MovieUpload(TMainState &state, TFtpClient &Ftp1, TNMHTTP &HTTP1, Tr
 }
 
 void MovieUpload::MovieUpClick(QObject *) {
-    const Recordings::Operation operation(m_recordings);
+    const SessionGuard::Operation operation(m_state.FtpGuard, QStringLiteral("the movie upload"));
     if (!operation || !enterMovieFolder())
         return;
     Choice choice;
@@ -74,21 +82,14 @@ void MovieUpload::MovieUpClick(QObject *) {
     m_state.TransferFile = remoteName;
     bool arrived = false;
     try {
-        arrived = m_transfers.UploadSplitFile(choice.source, remoteName, true);
+        arrived = m_transfers.UploadSplitFile(choice.source, moviePath(remoteName), true);
     } catch (const std::exception &) {
         m_view.MemoFTP->appendPlainText(QStringLiteral("Upload canceled!"));
     }
     m_view.RecProgress->hide();
     const HideOnExit hideInfo(m_view.RecInfo);
     if (!arrived) {
-        // A movie that is not whole on the box is no recording; what it left
-        // would only block its title for the next try.
-        removeParts(remoteName);
-        m_listing.RefreshFTPList();
-        const QString text = QStringLiteral("The movie did not arrive whole on the box; no "
-                                            "recordings entry was written.");
-        m_view.MemoFTP->appendPlainText(text);
-        ShowInfo(text);
+        removeOwnParts();
         return;
     }
     m_listing.RefreshFTPList();
@@ -98,20 +99,25 @@ void MovieUpload::MovieUpClick(QObject *) {
     reloadBox();
 }
 
-// The parts follow one another without a gap: the first one the box cannot
-// delete is past the last one sent. Part numbers have three digits.
-void MovieUpload::removeParts(const QString &remoteName) {
-    for (int part = 0; part < 1000; ++part) {
-        m_Ftp1.HostFileName = splitPartName(remoteName, part);
-        if (!m_Ftp1.Dele())
-            return;
-    }
+// A movie that is not whole on the box is no recording; what this upload
+// left would only block its title for the next try. Files of that name that
+// were there before are not this upload's and stay.
+void MovieUpload::removeOwnParts() {
+    const QStringList left = deleteOwnFiles(m_Ftp1, m_transfers.startedUploads());
+    m_listing.RefreshFTPList();
+    QString text = QStringLiteral("The movie did not arrive whole on the box; no recordings entry "
+                                  "was written.");
+    if (!left.isEmpty())
+        text += QStringLiteral("\nThese parts of it could not be deleted and are still on the "
+                               "box: %1")
+                    .arg(ftpDisplayText(left.join(QStringLiteral(", "))));
+    m_view.MemoFTP->appendPlainText(text);
+    ShowInfo(text);
 }
 
 bool MovieUpload::enterMovieFolder() {
     if (m_view.FTPCurDir->caption() != movieFolder()) {
-        m_Ftp1.HostDirName = movieFolder();
-        m_Ftp1.Cwd();
+        ftpChangeFolder(m_Ftp1, movieFolder());
         m_listing.RefreshFTPList();
     }
     m_Ftp1.Pwd();
@@ -128,6 +134,11 @@ bool MovieUpload::chooseMovie(Choice &choice) {
             return false;
         choice.source = UploadTSDlg->Datei->text();
         choice.title = UploadTSDlg->Titel->text();
+        // Whether the title is taken comes from the folder's listing.
+        if (!m_listing.known()) {
+            ShowInfo(unlistedText());
+            return false;
+        }
         if (m_recordings.ListedFileSize(movieRemoteName(choice.title)) >= 0) {
             ShowInfo(QStringLiteral("Movie file already exist on /hdd/movie!\n"
                                     "Please select another title."));
@@ -136,6 +147,18 @@ bool MovieUpload::chooseMovie(Choice &choice) {
         QFile source(choice.source);
         if (!source.open(QIODevice::ReadOnly)) {
             ShowInfo(QStringLiteral("Can't open source file!\nPlease select another file."));
+            continue;
+        }
+        // Parts past those that the recordings list's reader follows would
+        // be on the box, but missing from every download of the movie.
+        const qint64 parts = splitPartCount(source.size());
+        if (parts > 1 + MaxContinuationParts) {
+            ShowInfo(QStringLiteral("The movie would be stored in %1 parts, but recordings are "
+                                    "read in %2 parts at most (%3 bytes).\n"
+                                    "Please select another file.")
+                         .arg(parts)
+                         .arg(1 + MaxContinuationParts)
+                         .arg(largestMovieSize()));
             continue;
         }
         choice.head = source.read(256);
@@ -148,17 +171,22 @@ bool MovieUpload::chooseMovie(Choice &choice) {
 bool MovieUpload::backUpList() {
     m_view.RecInfo->setText(QStringLiteral("Backup recordings.epl ..."));
     QApplication::processEvents();
-    if (m_recordings.ListedFileSize(recordingsListName()) < 0) {
-        if (writeFile(backupPath(), QByteArray()))
-            return true;
-    } else if (m_transfers.DownloadFile(recordingsListName(), backupPath(), true)) {
+    if (listBackedUp())
         return true;
-    }
     const QString text = QStringLiteral("Backup of recordings.epl failed! The recordings list on "
                                         "the box was not changed: the movie has no entry.");
     m_view.MemoFTP->appendPlainText(text);
     ShowInfo(text);
     return false;
+}
+
+bool MovieUpload::listBackedUp() {
+    // Only a listing tells that the box has no list yet.
+    if (!m_listing.known())
+        return false;
+    if (m_recordings.ListedFileSize(recordingsListName()) < 0)
+        return writeFile(backupPath(), QByteArray());
+    return m_transfers.DownloadFile(moviePath(recordingsListName()), backupPath(), true);
 }
 
 bool MovieUpload::appendEntry(const Choice &choice) {
@@ -173,7 +201,7 @@ bool MovieUpload::appendEntry(const Choice &choice) {
     }
     bool appended = false;
     try {
-        appended = m_transfers.UploadFile(entryPath(), recordingsListName(), true);
+        appended = m_transfers.UploadFile(entryPath(), moviePath(recordingsListName()), true);
     } catch (const std::exception &) {
         m_view.MemoFTP->appendPlainText(QStringLiteral("Upload canceled!"));
     }
@@ -187,6 +215,16 @@ bool MovieUpload::appendEntry(const Choice &choice) {
     m_view.MemoFTP->appendPlainText(text);
     ShowInfo(text);
     return false;
+}
+
+QString MovieUpload::unlistedText() {
+    return QStringLiteral("The folder %1 could not be listed, so it is not known which titles "
+                          "are taken. Nothing was uploaded.")
+        .arg(movieFolder());
+}
+
+qint64 MovieUpload::largestMovieSize() {
+    return qint64(MaxContinuationParts) * FullPartSize + DefaultPartLimit - 1;
 }
 
 void MovieUpload::reloadBox() {

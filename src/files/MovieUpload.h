@@ -47,11 +47,15 @@ private:
     };
 
     bool enterMovieFolder();
-    void removeParts(const QString &remoteName);
+    void removeOwnParts();
     bool chooseMovie(Choice &choice);
     bool backUpList();
+    bool listBackedUp();
     bool appendEntry(const Choice &choice);
     void reloadBox();
+    static QString unlistedText();
+    // The largest source whose parts the recordings list's reader follows.
+    static qint64 largestMovieSize();
 
     TMainState &m_state;
     TFtpClient &m_Ftp1;

@@ -20,6 +20,7 @@
 #include "MessageBoxes.h"
 #include "Overwrite.h"
 #include "RecordingsList.h"
+#include "RemoteListing.h"
 #include "RemoteRows.h"
 #include "SiLang.h"
 #include "SizeDisplay.h"
@@ -70,20 +71,11 @@ bool isRoot(const QTreeWidgetItem *node) {
 
 } // namespace
 
-Recordings::Operation::Operation(Recordings &page)
-    : m_page(page), m_run(page.m_operationRunning, [] {
-          ShowInfo(QStringLiteral("The recordings page is still waiting for the box.\n"
-                                  "Please try again when it has finished."));
-      }) {}
-
-Recordings::Operation::~Operation() {
-    if (m_run)
-        m_page.showDeferredSize();
-}
-
 Recordings::Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Transfers &transfers,
-                       const RecordingsView &view)
-    : m_state(state), m_Ftp1(Ftp1), m_siLang1(siLang1), m_transfers(transfers), m_view(view) {
+                       RemoteListing &listing, const RecordingsView &view)
+    : m_state(state), m_Ftp1(Ftp1), m_siLang1(siLang1), m_transfers(transfers), m_listing(listing),
+      m_view(view) {
+    m_state.FtpGuard.addEndHook([this] { showDeferredSize(); });
     connect(m_view.ReloadRecordings, &QPushButton::clicked, this, [this] {
         TApplication::runGuarded([this] { ReloadRecordingsClick(m_view.ReloadRecordings); });
     });
@@ -127,37 +119,104 @@ qint64 Recordings::ListedFileSize(const QString &name) const {
 
 void Recordings::LoadRecordings() {
     const WaitCursor hourglass;
-    m_view.RecList->clear();
-    addNode(m_view.RecList->invisibleRootItem(), m_siLang1.GetText(QStringLiteral("RecMovies")),
-            RootPicture);
-    if (!m_view.CfgHDD->isChecked())
+    if (!m_view.CfgHDD->isChecked()) {
+        showRootOnly();
         return;
-    if (m_state.RecordingsLines)
-        m_state.RecordingsLines->clear();
-    else
+    }
+    if (!m_state.RecordingsLines)
         m_state.RecordingsLines = std::make_unique<QStringList>();
 
     m_Ftp1.Pwd();
     const QString returnFolder = m_Ftp1.ReplyDirectory;
-    m_Ftp1.HostDirName = movieFolder();
-    m_Ftp1.Cwd();
+    ftpChangeFolder(m_Ftp1, movieFolder());
     m_Ftp1.Pwd();
     if (m_Ftp1.ReplyDirectory == movieFolder()) {
-        if (ListedFileSize(recordingsListName()) >= 0) {
-            const QString local = AppPath + recordingsListName();
-            m_transfers.DownloadFile(recordingsListName(), local, true);
-            QFile copy(local);
-            if (copy.open(QIODevice::ReadOnly))
-                *m_state.RecordingsLines = splitRecordingsLines(copy.readAll());
-            copy.close();
-            QFile::remove(local);
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            fillTree(*m_state.RecordingsLines);
-        }
+        readList();
         m_view.MovieUp->setEnabled(true);
+    } else {
+        showRootOnly();
     }
-    m_Ftp1.HostDirName = returnFolder;
-    m_Ftp1.Cwd();
+    ftpChangeFolder(m_Ftp1, returnFolder);
+}
+
+void Recordings::showRootOnly() {
+    m_view.RecList->clear();
+    addNode(m_view.RecList->invisibleRootItem(), m_siLang1.GetText(QStringLiteral("RecMovies")),
+            RootPicture);
+    if (m_state.RecordingsLines)
+        m_state.RecordingsLines->clear();
+}
+
+// The list as the box has it, or the tree as it was with the reason told: a
+// listing or a list that did not arrive is no list without movies.
+void Recordings::readList() {
+    const QString name = recordingsListName();
+    if (!m_listing.known()) {
+        tell(QStringLiteral("The folder %1 could not be listed, so the recordings list was not "
+                            "read.")
+                 .arg(movieFolder()));
+        return;
+    }
+    if (ListedFileSize(name) < 0) {
+        showRootOnly();
+        return;
+    }
+    const qint64 size = boxFileSize(name);
+    if (size > RecordingsByteLimit) {
+        tell(listTooLargeText(size));
+        return;
+    }
+    const QString localPath = AppPath + name;
+    if (!m_transfers.DownloadFile(name, localPath, true)) {
+        tell(QStringLiteral("The recordings list did not arrive whole from the box; the tree was "
+                            "not read anew."));
+        return;
+    }
+    QByteArray data;
+    const QString problem = takeLocalCopy(localPath, data);
+    if (!problem.isEmpty()) {
+        tell(problem);
+        return;
+    }
+    showRootOnly();
+    *m_state.RecordingsLines = splitRecordingsLines(data);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    fillTree(*m_state.RecordingsLines);
+}
+
+// The downloaded list's bytes, or why they cannot be used; the copy is
+// removed either way.
+QString Recordings::takeLocalCopy(const QString &path, QByteArray &data) const {
+    QFile local(path);
+    const bool opened = local.open(QIODevice::ReadOnly);
+    const QString problem =
+        !opened ? QStringLiteral("Cannot read the recordings list: %1").arg(local.errorString())
+        // The box's list may have grown since its size was asked.
+        : local.size() > RecordingsByteLimit ? listTooLargeText(local.size())
+                                             : QString();
+    if (problem.isEmpty())
+        data = local.readAll();
+    local.close();
+    QFile::remove(path);
+    return problem;
+}
+
+qint64 Recordings::boxFileSize(const QString &name) {
+    const FtpRequestScope request(m_Ftp1);
+    m_Ftp1.HostFileName = name;
+    return m_Ftp1.Size() ? m_Ftp1.ReplySize : -1;
+}
+
+QString Recordings::listTooLargeText(qint64 size) const {
+    return QStringLiteral("The recordings list holds %1 bytes, more than the %2 bytes that are "
+                          "read; the tree was not read anew.")
+        .arg(size)
+        .arg(RecordingsByteLimit);
+}
+
+void Recordings::tell(const QString &text) {
+    m_view.MemoFTP->appendPlainText(text);
+    ShowInfo(text);
 }
 
 void Recordings::fillTree(const QStringList &lines) {
@@ -179,7 +238,8 @@ void Recordings::fillTree(const QStringList &lines) {
 }
 
 void Recordings::ReloadRecordingsClick(QObject *) {
-    const Operation operation(*this);
+    const SessionGuard::Operation operation(m_state.FtpGuard,
+                                            QStringLiteral("reading the recordings list"));
     if (operation)
         LoadRecordings();
 }
@@ -187,11 +247,14 @@ void Recordings::ReloadRecordingsClick(QObject *) {
 void Recordings::RecListChange(QObject *, QTreeWidgetItem *node) {
     if (!node)
         return;
-    if (m_operationRunning) {
+    // A selection that changes while the box is busy is no action of its
+    // own: its size follows when the session is free.
+    if (m_state.FtpGuard.busy()) {
         m_sizeDeferred = true;
         return;
     }
-    const Operation operation(*this);
+    const SessionGuard::Operation operation(m_state.FtpGuard,
+                                            QStringLiteral("the size of a recording"));
     showTotalSize(node);
 }
 
@@ -202,31 +265,25 @@ void Recordings::showTotalSize(QTreeWidgetItem *node) {
         return;
     }
     m_Ftp1.Pwd();
-    if (m_Ftp1.ReplyDirectory != movieFolder()) {
-        m_Ftp1.HostDirName = movieFolder();
-        m_Ftp1.Cwd();
-    }
+    if (m_Ftp1.ReplyDirectory != movieFolder())
+        ftpChangeFolder(m_Ftp1, movieFolder());
     // 64 bits: a recording of several parts passes 4 GiB.
     qint64 sum = 0;
-    if (node->childCount() == 0) {
-        m_Ftp1.HostFileName = movieFileName(partPath(node));
-        m_Ftp1.Size();
-        sum = qMax<qint64>(0, m_Ftp1.ReplySize);
-        m_Ftp1.HostFileName.clear();
-    }
+    if (node->childCount() == 0)
+        sum = qMax<qint64>(0, boxFileSize(movieFileName(partPath(node))));
     for (int i = 0; i < node->childCount(); ++i) {
+        const FtpRequestScope request(m_Ftp1);
         m_Ftp1.HostFileName = movieFileName(partPath(node->child(i)));
         m_Ftp1.LocalFileName = QStringLiteral("dummy");
         m_Ftp1.Size();
         sum += qMax<qint64>(0, m_Ftp1.ReplySize);
-        m_Ftp1.HostFileName.clear();
-        m_Ftp1.LocalFileName.clear();
     }
     m_view.RecSize->setText(formatSize(sum, SizeSteps::UpToGiga));
 }
 
 void Recordings::RecLoadClick(QObject *) {
-    const Operation operation(*this);
+    const SessionGuard::Operation operation(m_state.FtpGuard,
+                                            QStringLiteral("the recordings download"));
     if (!operation)
         return;
     const QList<QTreeWidgetItem *> selected = m_view.RecList->selectedItems();
@@ -257,9 +314,11 @@ void Recordings::downloadSinglePart(QTreeWidgetItem *partNode) {
     m_state.TransferFile = part.localName;
     showProgress(true);
     // A single part is a whole file of its own, joined or not.
-    downloadPart(part, target, true);
+    const bool arrived = downloadPart(part, target, true);
     showProgress(false);
     m_transfers.ResetTransfer();
+    if (!arrived)
+        tellNotArrived({part.localName});
 }
 
 void Recordings::downloadMovie(QTreeWidgetItem *movie) {
@@ -278,6 +337,7 @@ void Recordings::downloadMovie(QTreeWidgetItem *movie) {
 
 void Recordings::downloadSeparately(const QList<Download> &parts) {
     OverwriteQuestions questions(false);
+    QStringList failed;
     for (const Download &part : parts) {
         const QString target = localPathInFolder(m_view.MoviePath->text(), part.localName);
         showProgress(true);
@@ -287,10 +347,21 @@ void Recordings::downloadSeparately(const QList<Download> &parts) {
         }
         m_state.TransferFile = part.localName;
         showProgress(true);
-        downloadPart(part, target, true);
+        if (!downloadPart(part, target, true))
+            failed.append(part.localName);
         showProgress(false);
     }
     m_transfers.ResetTransfer();
+    if (!failed.isEmpty())
+        tellNotArrived(failed);
+}
+
+// One box for a download's every file that did not arrive: each is left as
+// it was before.
+void Recordings::tellNotArrived(const QStringList &names) {
+    tell(QStringLiteral("Download failed: %1 did not arrive whole from the box and was not "
+                        "written to %2.")
+             .arg(names.join(QStringLiteral(", ")), m_view.MoviePath->text()));
 }
 
 void Recordings::downloadJoined(const QList<Download> &parts) {
@@ -323,7 +394,10 @@ void Recordings::downloadJoined(const QList<Download> &parts) {
         return;
     }
     showProgress(false);
-    m_transfers.CompleteJoinedDownload();
+    if (!m_transfers.CompleteJoinedDownload())
+        tell(QStringLiteral("Joined download failed: the joined file could not be put in place "
+                            "as %1 (see the FTP log).")
+                 .arg(target));
 }
 
 bool Recordings::downloadPart(const Download &part, const QString &target, bool closeAfter) {

@@ -8,7 +8,6 @@
 #include <QString>
 
 #include "MainState.h"
-#include "RunGuard.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,6 +18,7 @@ class QPushButton;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class RemoteListing;
 class TFtpClient;
 class Transfers;
 class TsiLang;
@@ -40,33 +40,19 @@ class Recordings : public QObject {
 
 public:
     Recordings(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1, Transfers &transfers,
-               const RecordingsView &view);
+               RemoteListing &listing, const RecordingsView &view);
 
     // -1 when no row of the remote list has this name (any letter case),
     // else the number its size text begins with.
     qint64 ListedFileSize(const QString &name) const;
+    // A list that cannot be read whole (the folder's listing failed, the
+    // list did not arrive or is above RecordingsByteLimit) leaves the tree
+    // as it was and is told.
     void LoadRecordings();
     void ReloadRecordingsClick(QObject *sender);
     void RecListChange(QObject *sender, QTreeWidgetItem *node);
     void RecLoadClick(QObject *sender);
     void GetRecPathClick(QObject *sender);
-
-    // The page's operations wait for the box while events run; one of them
-    // at a time. The movie upload holds the mark for its whole run too.
-    class Operation {
-    public:
-        explicit Operation(Recordings &page);
-        ~Operation();
-        Operation(const Operation &) = delete;
-        Operation &operator=(const Operation &) = delete;
-        // False when another operation of the page was running: this one
-        // was refused and the user told.
-        explicit operator bool() const { return bool(m_run); }
-
-    private:
-        Recordings &m_page;
-        RunGuard m_run;
-    };
 
 private:
     // A part's download: the local file takes the display form of its name.
@@ -76,6 +62,13 @@ private:
     };
     static Download downloadOf(const QString &partPath);
 
+    void showRootOnly();
+    void readList();
+    QString takeLocalCopy(const QString &path, QByteArray &data) const;
+    qint64 boxFileSize(const QString &name);
+    QString listTooLargeText(qint64 size) const;
+    void tell(const QString &text);
+    void tellNotArrived(const QStringList &names);
     void fillTree(const QStringList &lines);
     void showTotalSize(QTreeWidgetItem *node);
     bool namesStayInFolder(const QList<Download> &downloads);
@@ -91,8 +84,8 @@ private:
     TFtpClient &m_Ftp1;
     TsiLang &m_siLang1;
     Transfers &m_transfers;
+    RemoteListing &m_listing;
     RecordingsView m_view;
-    bool m_operationRunning = false;
     // A change of selection while an operation ran; its size is shown when
     // the operation has ended.
     bool m_sizeDeferred = false;

@@ -59,11 +59,11 @@ RemoteEditing::RemoteEditing(TsiLang &siLang1, Transfers &transfers, Commander &
 }
 
 void RemoteEditing::FTPView1Click(QObject *) {
-    m_commander.exclusive([this] { openSelected(true); });
+    m_commander.exclusive(QStringLiteral("the view of a file"), [this] { openSelected(true); });
 }
 
 void RemoteEditing::FTPEdit1Click(QObject *) {
-    m_commander.exclusive([this] { openSelected(false); });
+    m_commander.exclusive(QStringLiteral("the edit of a file"), [this] { openSelected(false); });
 }
 
 void RemoteEditing::openSelected(bool viewOnly) {

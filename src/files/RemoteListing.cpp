@@ -17,6 +17,12 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+const QString changeOfFolder = QStringLiteral("the change of folder");
+
+} // namespace
+
 RemoteListing::RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &imageInfo,
                              const RemoteListingView &view)
     : m_state(state), m_Ftp1(Ftp1), m_imageInfo(imageInfo),
@@ -33,15 +39,24 @@ RemoteListing::RemoteListing(TMainState &state, TFtpClient &Ftp1, ImageInfo &ima
             [this](const QString &line) { Ftp1DisplayFile(&m_Ftp1, line); });
 }
 
-void RemoteListing::RefreshFTPList() {
+bool RemoteListing::RefreshFTPList() {
     BoundedBuffer stream(ListingByteLimit);
     stream.open(QIODevice::ReadWrite);
     m_view.ListFTP->clear();
-    m_Ftp1.LocalFileName.clear();
+    // The current folder: no name that an earlier request set goes with it.
+    m_Ftp1.resetRequest();
+    const FtpRequestScope request(m_Ftp1);
     m_Ftp1.LocalStream = &stream;
-    m_Ftp1.DisplayFileMode = ftpLineByLine;
     m_Ftp1.DisplayFileFlag = false;
-    m_Ftp1.Dir();
+    // A listing cut at the byte bound ends in a failure of this side; its
+    // first part is shown.
+    m_known = m_Ftp1.Dir() || stream.limitReached();
+    if (!m_known) {
+        m_view.MemoFTP->appendPlainText(
+            QStringLiteral("Listing failed: which files the folder holds is not known"));
+        m_state.ScanImageInfo = false;
+        return false;
+    }
     if (stream.limitReached())
         m_view.MemoFTP->appendPlainText(
             QStringLiteral("Listing cut off after %1 bytes; the rest is not shown")
@@ -57,9 +72,6 @@ void RemoteListing::RefreshFTPList() {
                 .arg(ListingEntryLimit));
         return false;
     });
-    m_Ftp1.LocalStream = nullptr;
-    m_Ftp1.DisplayFileMode = ftpLineByLine;
-    m_Ftp1.DisplayFileFlag = true;
 
     // Taken out at once: one by one would move the rest of the list each time.
     QList<QTreeWidgetItem *> rows = m_view.ListFTP->invisibleRootItem()->takeChildren();
@@ -70,10 +82,11 @@ void RemoteListing::RefreshFTPList() {
 
     m_state.ScanImageInfo = false;
     if (m_state.ImageInfoFile.isEmpty())
-        return;
+        return true;
     // Emptied first: a read that fails must not be tried again at every
     // later listing.
     m_imageInfo.ReadImageInfo(std::exchange(m_state.ImageInfoFile, QString()));
+    return true;
 }
 
 void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
@@ -109,10 +122,14 @@ void RemoteListing::ListFTPDblClick(QObject *) {
     const QTreeWidgetItem *selected = firstSelectedRow(m_view.ListFTP);
     if (!selected || isFileRow(selected))
         return;
-    m_Ftp1.HostDirName = remoteName(selected);
-    m_Ftp1.Cwd();
+    const SessionGuard::Operation operation(m_state.FtpGuard, changeOfFolder);
+    if (!operation)
+        return;
+    ftpChangeFolder(m_Ftp1, remoteName(selected));
 }
 
 void RemoteListing::DirBackFTPClick(QObject *) {
-    m_Ftp1.CDup();
+    const SessionGuard::Operation operation(m_state.FtpGuard, changeOfFolder);
+    if (operation)
+        m_Ftp1.CDup();
 }

@@ -33,8 +33,12 @@ public:
                   const RemoteListingView &view);
 
     // A listing beyond the bounds of ListingBounds.h shows its first part
-    // and says in the FTP log that the rest is left out.
-    void RefreshFTPList();
+    // and says in the FTP log that the rest is left out. False when the box
+    // gave no listing: the rows are then gone and known() is false, so that
+    // nothing is taken for absent because the list is empty.
+    bool RefreshFTPList();
+    // Whether the rows are the current folder's, from its last listing.
+    bool known() const { return m_known; }
     // A listing line in wire text (FtpText.h) becomes a row.
     void Ftp1DisplayFile(QObject *sender, const QString &line);
     int ListFTPCompare(QTreeWidgetItem *item1, QTreeWidgetItem *item2) const;
@@ -48,4 +52,5 @@ private:
     RemoteListingView m_view;
     // Folder, link and file pictures, decoded once rather than for every row.
     std::array<QIcon, 3> m_kindIcons;
+    bool m_known = false;
 };

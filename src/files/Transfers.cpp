@@ -43,6 +43,16 @@ Transfers::Transfers(TMainState &state, TFtpClient &Ftp1, TsiLang &siLang1,
     : m_state(state), m_Ftp1(Ftp1), m_siLang1(siLang1), m_view(view) {
     connect(&m_Ftp1, &TFtpClient::progress, this,
             [this](qint64 count, bool &abort) { Ftp1Progress(&m_Ftp1, count, abort); });
+    // An operation leaves nothing behind: no joined file open, no name or
+    // stream set on the client for whatever runs next.
+    m_state.FtpGuard.addEndHook([this] { ResetTransfer(); });
+}
+
+bool Transfers::send(bool append) {
+    const bool sent = append ? m_Ftp1.Append() : m_Ftp1.Put();
+    if (m_Ftp1.lastTransferStarted())
+        m_startedUploads.append(m_Ftp1.HostFileName);
+    return sent;
 }
 
 RunGuard Transfers::transferRun() {
@@ -52,11 +62,7 @@ RunGuard Transfers::transferRun() {
 }
 
 void Transfers::resetTransferState() {
-    m_Ftp1.DisplayFileMode = ftpLineByLine;
-    m_Ftp1.DisplayFileFlag = true;
-    m_Ftp1.HostFileName.clear();
-    m_Ftp1.LocalFileName.clear();
-    m_Ftp1.LocalStream = nullptr;
+    m_Ftp1.resetRequest();
     m_state.TransferStream.reset();
     m_state.TransferOffset = 0;
     m_state.PartLimit = 0;
@@ -79,11 +85,10 @@ bool Transfers::uploadWhole(QProgressBar *bar, const QString &localPath, const Q
     source.close();
     prepareBar(bar, m_state.TransferSize);
     QApplication::processEvents();
-    // Set after the events: a listing they started resets the client's names.
     prepareBinaryTransfer(m_Ftp1);
     m_Ftp1.LocalFileName = localPath;
     m_Ftp1.HostFileName = remoteName;
-    const bool sent = append ? m_Ftp1.Append() : m_Ftp1.Put();
+    const bool sent = send(append);
     resetTransferState();
     return sent;
 }
@@ -98,6 +103,9 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     const RunGuard guard = transferRun();
     if (!guard)
         return false;
+    // A joined download keeps its file between parts, not the client's
+    // request: each part sets its own.
+    const FtpRequestScope request(m_Ftp1);
     QProgressBar *bar = progressPairShowing(m_view).bar;
     m_state.TransferOffset = 0;
     m_state.PartLimit = 0;
@@ -125,13 +133,6 @@ bool Transfers::DownloadFile(const QString &remoteName, const QString &localPath
     m_state.TransferSize = sizeKnown ? quint64(m_Ftp1.ReplySize) : 0;
     prepareBar(bar, m_state.TransferSize);
     QApplication::processEvents();
-    // Again after the events: a listing they started resets the client's
-    // stream and names.
-    m_Ftp1.DisplayFileMode = ftpBinary;
-    m_Ftp1.DisplayFileFlag = false;
-    m_Ftp1.LocalStream = m_state.TransferStream.get();
-    m_Ftp1.LocalFileName.clear();
-    m_Ftp1.HostFileName = remoteName;
     if (!m_Ftp1.Get()) {
         // The joined file, if any, ends here too: a later part starts anew.
         if (m_Ftp1.lastFailureWasLocal())
@@ -179,6 +180,7 @@ bool Transfers::UploadFile(const QString &localPath, const QString &remoteName, 
     const RunGuard guard = transferRun();
     if (!guard)
         return false;
+    m_startedUploads.clear();
     return uploadWhole(progressPairShowing(m_view).bar, localPath, remoteName, append);
 }
 
@@ -187,6 +189,7 @@ bool Transfers::UploadSplitFile(const QString &localPath, const QString &remoteN
     const RunGuard guard = transferRun();
     if (!guard)
         return false;
+    m_startedUploads.clear();
     QProgressBar *bar = progressPairShowing(m_view).bar;
     resetTransferState();
     QFile source(localPath);
@@ -212,15 +215,14 @@ bool Transfers::UploadSplitFile(const QString &localPath, const QString &remoteN
         sendInParts(remoteName, DefaultPartLimit,
                     {m_state.PartLimit, m_state.PartAborted, m_state.TransferOffset},
                     [this, &source](const QString &partName) {
-                        m_state.TransferFile = partName;
+                        // The label names the part, not the folder it goes to.
+                        m_state.TransferFile = partName.section(QLatin1Char('/'), -1);
                         QApplication::processEvents();
-                        // Set after the events: a listing they started between two
-                        // parts resets the client's stream and names.
                         prepareBinaryTransfer(m_Ftp1);
                         m_Ftp1.LocalFileName.clear();
                         m_Ftp1.LocalStream = &source;
                         m_Ftp1.HostFileName = partName;
-                        return m_Ftp1.Put();
+                        return send(false);
                     });
     resetTransferState();
     source.close();

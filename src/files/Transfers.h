@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "MainState.h"
 #include "ProgressLabel.h"
@@ -44,6 +45,9 @@ public:
     // every part arrived: the joined file is put in place. False when there
     // is none or it cannot be written; the reason is in the FTP log.
     bool CompleteJoinedDownload();
+    // The box names whose STOR or APPE the box accepted in the last upload
+    // routine, in order: what a broken upload left there is this run's own.
+    const QStringList &startedUploads() const { return m_startedUploads; }
     void Ftp1Progress(QObject *sender, qint64 count, bool &abort);
 
 private:
@@ -55,6 +59,7 @@ private:
     bool putDownloadInPlace();
     void failDownload(const QString &why);
     bool openSource(QFile &file);
+    bool send(bool append);
     bool uploadWhole(QProgressBar *bar, const QString &localPath, const QString &remoteName,
                      bool append);
 
@@ -67,4 +72,5 @@ private:
     // its file.
     bool m_transferRunning = false;
     ProgressLabelUpdates m_progressLabelUpdates;
+    QStringList m_startedUploads;
 };

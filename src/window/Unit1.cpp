@@ -16,6 +16,7 @@
 #include "FormLanguage.h"
 #include "IniFile.h"
 #include "LocalAddresses.h"
+#include "MessageBoxes.h"
 #include "OpenDialog.h"
 #include "SiLang.h"
 #include "ui_Unit1.h"
@@ -76,6 +77,7 @@ TForm1::~TForm1() {
 
 void TForm1::createFeatures() {
     TMainState &state = *this;
+    FtpGuard.setRefusal([](const QString &running) { ShowInfo(sessionBusyText(running)); });
     settings =
         std::make_unique<SettingsControls>(state, *siLangDispatcher1, settingsView(this, *ui));
     navigation = std::make_unique<Navigation>(state, *siLang1, navigationView(this, *ui));
@@ -111,8 +113,8 @@ void TForm1::createRecordingFeatures() {
             [this](THttpCommand cmd) { webReload->HTTP1Success(cmd); });
     connect(HTTP1, &TNMHTTP::failure, webReload.get(),
             [this](THttpCommand cmd) { webReload->HTTP1Failure(cmd); });
-    recordings =
-        std::make_unique<Recordings>(state, *Ftp1, *siLang1, *transfers, recordingsView(*ui));
+    recordings = std::make_unique<Recordings>(state, *Ftp1, *siLang1, *transfers, *remoteListing,
+                                              recordingsView(*ui));
     movieUpload = std::make_unique<MovieUpload>(state, *Ftp1, *HTTP1, *transfers, *remoteListing,
                                                 *recordings, movieUploadView(*ui));
 }

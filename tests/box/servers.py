@@ -58,6 +58,9 @@ class Box:
 #                   data connection and replies 426
 #   retr_fail_after N: a RETR sends N bytes or a little more, then the server
 #                   cuts the data connection and replies 426
+#   stor_drop_after N: a STOR or APPE takes N bytes or a little more, then the
+#                   server drops the session: data and control connection
+#                   close without a reply, and what arrived stays stored
 FAULTS_FILE = "ftp-faults.json"
 WRITE_COMMANDS = ("STOR", "APPE", "DELE", "RNFR", "RNTO", "MKD", "RMD", "SITE")
 
@@ -92,11 +95,19 @@ def serve_ftp(box):
     class CuttingDTPHandler(DTPHandler):
         def handle_read(self):
             super().handle_read()
-            limit = ftp_faults(box).get("stor_cut_after")
+            faults = ftp_faults(box)
+            limit = faults.get("stor_cut_after")
             if limit is not None and self.receive and not self._closed \
                     and self.tot_bytes_received >= int(limit):
                 self._resp = ("426 Connection closed; transfer aborted.", logging.info)
                 self.close()
+            drop = faults.get("stor_drop_after")
+            if drop is not None and self.receive and not self._closed \
+                    and self.tot_bytes_received >= int(drop):
+                session = self.cmd_channel
+                self.close()
+                session.log("session dropped")
+                session.close()
 
         # The base class binds its read event to its own reader.
         handle_read_event = handle_read

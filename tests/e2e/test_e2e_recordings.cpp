@@ -231,7 +231,11 @@ private Q_SLOTS:
         QVERIFY(!node(QStringLiteral("Abgebrochen")));
         // What the cut copy left is gone, so the title can be tried again.
         QVERIFY(!QFile::exists(boxPath(movies + "Abgebrochen.ts")));
-        QVERIFY(ui().MemoFTP->toPlainText().contains(QStringLiteral("> DELE Abgebrochen.ts.001")));
+        // Only the part that this upload sent goes: it sent no second part.
+        QVERIFY(ui().MemoFTP->toPlainText().contains(
+            QStringLiteral("> DELE /hdd/movie/Abgebrochen.ts\n")));
+        QVERIFY(!ui().MemoFTP->toPlainText().contains(
+            QStringLiteral("> DELE /hdd/movie/Abgebrochen.ts.")));
     }
 
     void reloadButtonsAgainstTheWebInterface() {

@@ -24,6 +24,7 @@
 #include "Entry.h"
 #include "MAEditEx.h"
 #include "ModalAnswers.h"
+#include "SessionGuard.h"
 #include "TerminalScreen.h"
 #include "TestHelpers.h"
 #include "TnEmulVT.h"
@@ -257,6 +258,9 @@ private Q_SLOTS:
         ui().RunUpdate->click();
         disconnect(inside);
         QVERIFY(clickedInside);
+        QCOMPARE(m_answers->takeBoxes(),
+                 QStringList{QStringLiteral("Hinweis: ") +
+                             sessionBusyText(QStringLiteral("the flash-image update"))});
         QCOMPARE(readFile(boxPath("/tmp/root.cramfs")), image);
         QCOMPARE(toolsLines(),
                  QStringList({"Imageupdate:", "Übertragung abgeschlossen.", "",
@@ -272,29 +276,75 @@ private Q_SLOTS:
 
     void failedImageCopyIsReported_data() {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("cut mid-way") << QStringLiteral("{\"stor_cut_after\": 200000}");
-        QTest::newRow("refused") << QStringLiteral("{\"readonly\": [\"/tmp\"]}");
+        QTest::addColumn<QStringList>("told");
+        QTest::addColumn<bool>("olderImageStays");
+        const QString deleted =
+            QStringLiteral("Die unvollständige /tmp/root.cramfs wurde auf der Dreambox gelöscht.");
+        const QString broke =
+            QStringLiteral("Die Verbindung zur Dreambox brach während der Übertragung ab.");
+        QTest::newRow("cut mid-way")
+            << QStringLiteral("{\"stor_cut_after\": 200000}") << QStringList{deleted} << false;
+        QTest::newRow("refused") << QStringLiteral("{\"readonly\": [\"/tmp\"]}") << QStringList()
+                                 << true;
         QTest::newRow("folder refused")
-            << QStringLiteral("{\"refuse\": {\"CWD\": \"550 No such directory.\"}}");
+            << QStringLiteral("{\"refuse\": {\"CWD\": \"550 No such directory.\"}}")
+            << QStringList() << true;
+        // The session itself breaks: a new login deletes the copy.
+        QTest::newRow("session dropped") << QStringLiteral("{\"stor_drop_after\": 200000}")
+                                         << QStringList{broke, deleted} << false;
+        // No new login either: the log says what is on the box.
+        QTest::newRow("session dropped, no login")
+            << QStringLiteral("{\"stor_drop_after\": 200000, \"refuse\": {\"PASS\": \"530 "
+                              "Login incorrect.\"}}")
+            << QStringList{broke, QStringLiteral("ACHTUNG: Auf der Dreambox liegt eine "
+                                                 "unvollständige /tmp/root.cramfs (%1 von "
+                                                 "1048576 Bytes gesendet). Sie darf nicht "
+                                                 "geflasht werden!")}
+            << false;
     }
 
     void failedImageCopyIsReported() {
         QFETCH(QString, fault);
+        QFETCH(QStringList, told);
+        QFETCH(bool, olderImageStays);
         removeBoxFiles();
+        const QByteArray older = randomBytes(4096);
+        writeAll(boxPath("/tmp/root.cramfs"), older);
         writeAll(m_files.filePath(QStringLiteral("update.img")), randomBytes(1024 * 1024));
         ui().ImgFile->setText(m_files.filePath(QStringLiteral("update.img")));
         ui().ToolsMemo->clear();
+        ui().MemoFTP->clear();
         setBoxFaults(fault);
         ui().RunUpdate->click();
         setBoxFaults(QString());
-        QCOMPARE(
-            toolsLines(),
-            QStringList({"Imageupdate:", "Übertragung fehlgeschlagen! (siehe FTP-Protokoll)", "",
-                         "Nicht abgeschlossen! Nicht alle Dateien sind "
-                         "vollständig auf der Dreambox angekommen.",
-                         rule}));
-        // Nothing that could be flashed is left behind.
-        QVERIFY(!QFile::exists(boxPath("/tmp/root.cramfs")));
+        const qint64 sent = Form1->Ftp1->transferredBytes();
+        for (QString &line : told) {
+            if (line.contains(QLatin1String("%1")))
+                line = line.arg(sent);
+        }
+        QCOMPARE(toolsLines(), QStringList({"Imageupdate:",
+                                            "Übertragung fehlgeschlagen! (siehe FTP-Protokoll)"}) +
+                                   told +
+                                   QStringList({"",
+                                                "Nicht abgeschlossen! Nicht alle Dateien sind "
+                                                "vollständig auf der Dreambox angekommen.",
+                                                rule}));
+        // An image that was there before the copy started stays; what a
+        // started copy left is deleted unless the log says it is there.
+        const bool keptAsTold = told.size() == 2 && told.last().startsWith("ACHTUNG");
+        if (olderImageStays)
+            QCOMPARE(readFile(boxPath("/tmp/root.cramfs")), older);
+        else
+            QCOMPARE(QFile::exists(boxPath("/tmp/root.cramfs")), keptAsTold);
+        // No folder change is shown that did not happen.
+        const QString log = ui().MemoFTP->toPlainText();
+        const qsizetype closed = log.indexOf(QStringLiteral("Control connection closed"));
+        QVERIFY(closed < 0 || !log.mid(closed).contains(QStringLiteral("Moved to")));
+        if (!Form1->FtpConnected) {
+            ui().CfgReconnect->click();
+            expectSessionsUp();
+            m_shellLinesBefore = int(shellLines().size());
+        }
     }
 
     void dreamFlashFormatAndMount() {
@@ -318,8 +368,9 @@ private Q_SLOTS:
         disconnect(sends);
         disconnect(commands);
         QCOMPARE(m_answers->takeBoxes().size(), 1);
-        QCOMPARE(events, QStringList({"line", "line", "line", "STOR tools.tar.gz",
-                                      "STOR flash_setup.so", "STOR flash_setup.cfg"}));
+        QCOMPARE(events, QStringList({"line", "line", "line", "STOR /tmp/tools.tar.gz",
+                                      "STOR /var/tuxbox/plugins/flash_setup.so",
+                                      "STOR /var/tuxbox/plugins/flash_setup.cfg"}));
         QCOMPARE(newShellLines(3), QStringList({"umount /media/cf", "mkfs.ext2 /dev/sdb1",
                                                 "mount /dev/sdb1 /media/cf"}));
         QCOMPARE(readFile(boxPath("/tmp/tools.tar.gz")), readFile(folder + "/tools.tar.gz"));

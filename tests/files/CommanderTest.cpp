@@ -22,6 +22,7 @@
 #include "FtpTestServer.h"
 #include "LsFileExplorer.h"
 #include "ModalAnswers.h"
+#include "SessionGuard.h"
 #include "SiLang.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
@@ -286,6 +287,7 @@ private Q_SLOTS:
         ui().LocalFTP->refresh();
         for (int i = 0; i < ui().LocalFTP->itemCount(); ++i)
             ui().LocalFTP->setItemSelected(i, true);
+        ModalAnswers answers;
         bool nested = false;
         QObject::connect(Form1->Ftp1, &TFtpClient::progress, Form1, [&](qint64 count, bool &) {
             if (nested || count < 100000)
@@ -296,8 +298,9 @@ private Q_SLOTS:
         });
         ui().FTPUpload->click();
         QVERIFY(nested);
-        QCOMPARE(ui().CfgProtokoll->toPlainText().count(QStringLiteral("FTP component not ready")),
-                 2);
+        const QString busy =
+            QStringLiteral("Hinweis: ") + sessionBusyText(QStringLiteral("the commander's upload"));
+        QCOMPARE(answers.boxes(), QStringList({busy, busy}));
         for (const char *name : {"1.bin", "2.bin", "3.bin"})
             QCOMPARE(QFileInfo(m_server->path(QLatin1String(name))).size(), 400000);
         QVERIFY(!ftpLog().contains(QStringLiteral("Upload canceled!")));

@@ -19,8 +19,10 @@
 #include "FtpText.h"
 #include "ListingBounds.h"
 #include "MainState.h"
+#include "ModalAnswers.h"
 #include "RemoteEntry.h"
 #include "RemoteRows.h"
+#include "SessionGuard.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
 #include "WindowDriving.h"
@@ -418,16 +420,24 @@ private Q_SLOTS:
         QVERIFY(ui().FTPInfo->text().startsWith(QStringLiteral("Transfer done.")));
     }
 
-    void aListingFromAnEventDuringADownloadLeavesItsStream() {
+    // A change of folder asked for by an event while a download holds the
+    // session is refused: it sends nothing and leaves the download whole.
+    void aFolderChangeFromAnEventDuringADownloadIsRefused() {
         QVERIFY(writeFile(m_server->path(QStringLiteral("m.ts")), QByteArray(20000, 'm')));
         connectForm();
+        ModalAnswers answers;
         QTemporaryDir local;
         const QString target = local.filePath(QStringLiteral("m.ts"));
-        // Runs inside the download's own calls, as a folder change's listing would.
         QMetaObject::invokeMethod(
-            Form1, [] { Form1->remoteListing->RefreshFTPList(); }, Qt::QueuedConnection);
-        Form1->transfers->DownloadFile(QStringLiteral("m.ts"), target, true);
+            Form1, [] { Form1->remoteListing->DirBackFTPClick(nullptr); }, Qt::QueuedConnection);
+        {
+            const SessionGuard::Operation download(Form1->FtpGuard, QStringLiteral("a download"));
+            QVERIFY(Form1->transfers->DownloadFile(QStringLiteral("m.ts"), target, true));
+        }
         QCOMPARE(readFile(target), QByteArray(20000, 'm'));
+        QCOMPARE(answers.boxes(), QStringList{QStringLiteral("Hinweis: ") +
+                                              sessionBusyText(QStringLiteral("a download"))});
+        QVERIFY(!ftpLog().contains(QStringLiteral("> CDUP")));
     }
 
     void progressLabelCountsOnAcrossThePairOfThePageShowing() {

@@ -406,7 +406,8 @@ private Q_SLOTS:
         Form1->recordings->RecLoadClick(nullptr);
         QVERIFY(tried);
         QCOMPARE(m_answers->boxes().size(), 3);
-        QVERIFY(m_answers->boxes().first().contains(QStringLiteral("still waiting for the box")));
+        QVERIFY(m_answers->boxes().first().contains(QStringLiteral("still busy with the recordings "
+                                                                   "download")));
         QCOMPARE(count(ftpLog(), QStringLiteral("> RETR ")), 2);
         QCOMPARE(readFile(local(QStringLiteral("film.ts"))).size(), 64 << 20);
         // The size of the new selection follows once the download has ended.
@@ -484,9 +485,12 @@ private Q_SLOTS:
         Form1->movieUpload->MovieUpClick(nullptr);
         QCOMPARE(readFile(boxPath(QStringLiteral("A.ts"))), QByteArray("movie"));
         QVERIFY(!ftpLog().contains(QStringLiteral("> APPE")));
-        QCOMPARE(m_answers->boxes().size(), 1);
+        // The list that cannot be read is told at the load, and again at the backup.
+        QCOMPARE(m_answers->boxes().size(), 2);
         QVERIFY(m_answers->boxes().first().contains(
-            QStringLiteral("Backup of recordings.epl failed!")));
+            QStringLiteral("The recordings list did not arrive whole")));
+        QVERIFY(
+            m_answers->boxes().last().contains(QStringLiteral("Backup of recordings.epl failed!")));
         QVERIFY(m_web->paths().isEmpty());
 
         // A box without a list gets one from the append.

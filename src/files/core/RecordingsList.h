@@ -46,6 +46,11 @@ QList<RecordingEntry> readRecordings(const QStringList &lines);
 // which no local file may take.
 QString movieFileName(const QString &moviePath);
 
+// The largest list that is read: a box's list of thousands of recordings
+// holds well under a MiB, and every byte of it is kept while the program
+// runs.
+constexpr qint64 RecordingsByteLimit = 16 * 1024 * 1024;
+
 // Readers look for this many continuation parts at most.
 constexpr int MaxContinuationParts = 32;
 

@@ -10,6 +10,14 @@ bool needsSplitting(qint64 size, qint64 partLimit) {
     return size > partLimit;
 }
 
+qint64 splitPartCount(qint64 size) {
+    if (!needsSplitting(size))
+        return 1;
+    const qint64 fullParts = size / FullPartSize;
+    const qint64 rest = size % FullPartSize;
+    return fullParts + 1 + (rest >= DefaultPartLimit ? 1 : 0);
+}
+
 bool cutPartAt(qint64 count, qint64 &partLimit, bool &partAborted) {
     if (partLimit == 0 || count < partLimit)
         return false;

@@ -11,8 +11,17 @@ constexpr qint64 DefaultPartLimit = 1073807360;
 
 QString splitPartName(const QString &remoteName, int part);
 
+// The bytes of every part but the last: the client reports before each
+// 1460-byte block, so a part ends with the block that reaches the limit.
+constexpr qint64 FullPartSize = 1073808100;
+
 // Whether a source of this size is cut at all.
 bool needsSplitting(qint64 size, qint64 partLimit = DefaultPartLimit);
+
+// How many parts a source of this size is stored in, the first one
+// included. A rest that still reaches the limit is cut once more, so that an
+// empty last part follows it.
+qint64 splitPartCount(qint64 size);
 
 // The cut at one progress report of the running part. partLimit 0 means no
 // cutting. On a cut, partLimit takes the count (the bytes of the part) and

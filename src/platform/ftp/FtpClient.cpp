@@ -295,6 +295,15 @@ void TFtpClient::Abort() {
     endData(*request, false);
 }
 
+void TFtpClient::resetRequest() {
+    HostDirName.clear();
+    HostFileName.clear();
+    LocalFileName.clear();
+    LocalStream = nullptr;
+    DisplayFileMode = ftpLineByLine;
+    DisplayFileFlag = true;
+}
+
 // ---------------------------------------------------------------------------
 // Request life cycle
 
@@ -345,6 +354,7 @@ bool TFtpClient::runSingle(TFtpRequest kind, const QByteArray &line) {
 }
 
 bool TFtpClient::runTransfer(TFtpRequest kind, const QByteArray &line) {
+    m_lastTransferStarted = false;
     // The PORT line is known only once the data port is open.
     if (!begin(FtpCommandSequence::single(kind, line)))
         return false;
@@ -490,6 +500,9 @@ void TFtpClient::finishRequest(bool success, int errCode) {
         request.sending)
         m_transferredBytes = request.count;
     m_lastFailureWasLocal = !success && request.sequence.failedLocally();
+    if (request.sequence.kind() == ftpDirAsync || request.sequence.kind() == ftpGetAsync ||
+        request.sending)
+        m_lastTransferStarted = request.dataMayFlow;
     closeData(request);
     const TFtpRequest kind = request.sequence.kind();
     const int code = success ? 0 : (errCode ? errCode : FtpLocalFailure);

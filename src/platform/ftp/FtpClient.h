@@ -80,6 +80,14 @@ public:
     // Whether the last request failed on this side (the local file could not
     // be read or written), not by the server or the network.
     bool lastFailureWasLocal() const { return m_lastFailureWasLocal; }
+    // Whether the server accepted the command of the last Dir, Get, Put or
+    // Append, so that data could flow: after an accepted STOR or APPE the
+    // box's file is this transfer's, whole or not.
+    bool lastTransferStarted() const { return m_lastTransferStarted; }
+
+    // Back to no request arguments: names empty, no stream, listing data
+    // line by line to displayFile.
+    void resetRequest();
 
     bool connected() const;
     bool busy() const;
@@ -198,6 +206,28 @@ private:
     int m_silentMs = 0;
     qint64 m_transferredBytes = 0;
     bool m_lastFailureWasLocal = false;
+    bool m_lastTransferStarted = false;
     std::vector<std::unique_ptr<FtpDataConnection>> m_retired;
     int m_dataSlotDepth = 0;
 };
+
+// Empties the client's request arguments when it goes, however the scope
+// ends: a name set for one request must not reach the next one, which may
+// be another feature's listing or delete.
+class FtpRequestScope {
+public:
+    explicit FtpRequestScope(TFtpClient &client) : m_client(client) {}
+    ~FtpRequestScope() { m_client.resetRequest(); }
+    FtpRequestScope(const FtpRequestScope &) = delete;
+    FtpRequestScope &operator=(const FtpRequestScope &) = delete;
+
+private:
+    TFtpClient &m_client;
+};
+
+// Cwd to this folder; no argument is left set on the client afterwards.
+inline bool ftpChangeFolder(TFtpClient &client, const QString &folder) {
+    const FtpRequestScope request(client);
+    client.HostDirName = folder;
+    return client.Cwd();
+}

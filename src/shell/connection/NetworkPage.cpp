@@ -111,6 +111,10 @@ void NetworkPage::CfgReconnectClick(QObject *) {
     const RunGuard running(m_checkRunning);
     if (!running)
         return;
+    // The reconnect ends the FTP session that another operation may hold.
+    const SessionGuard::Operation operation(m_state.FtpGuard, QStringLiteral("the reconnect"));
+    if (!operation)
+        return;
     const QString boxAddress = m_view.CfgDreamIP->text();
     if (!boxAddressAccepted(boxAddress)) {
         m_view.CfgProtokoll->appendPlainText(NoBoxAddressText);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ReplacingFile.h"
+#include "SessionGuard.h"
 
 class TIniFile;
 
@@ -23,6 +24,8 @@ extern bool UploadTSDirSet;
 enum class TLoginPhase { Idle, WaitLogin, WaitPassword };
 
 struct TMainState {
+    // Every action that talks to the box over FTP holds it for its run.
+    SessionGuard FtpGuard;
     // The running download's file, written beside its target and put in
     // place only when the whole file (every part of a joined download) arrived.
     std::unique_ptr<ReplacingFile> TransferStream;
