@@ -1,11 +1,12 @@
-// Starts tavrel and a bare Qt Widgets window in turn under a private Xvfb and
+// Starts tavrel and a reference Qt Widgets main window (a menu bar, a text and a
+// status bar, built with the same Qt and flags) in turn under a private Xvfb and
 // measures, for each, the time from starting the process to its first top-level
 // window being mapped, and its resident memory and threads at that moment. Prints
-// the best of the runs and the ratios tavrel / bare. Tavrel runs with an empty
-// private settings folder, so its start-up reconnect only reports the missing
-// box address and sends nothing.
+// the best and the median of the runs and the ratios tavrel / reference of both.
+// Tavrel runs with an empty private settings folder, so its start-up reconnect
+// only reports the missing box address and sends nothing.
 //
-// Usage: bench_startup [runs, default 7] [tavrel program] [bare program]
+// Usage: bench_startup [runs, default 7] [tavrel program] [reference program]
 // Exits 1 when a program fails to show a window, or when tavrel has the web
 // engine loaded before its web page was opened.
 
@@ -249,21 +250,52 @@ std::optional<Sample> measure(const Program &program, MapWatch &watch,
     return sample;
 }
 
-template <typename Field>
-auto best(const std::vector<Sample> &samples, Field field) {
-    auto value = field(samples.front());
+using Field = double (*)(const Sample &);
+using Statistic = double (*)(const std::vector<Sample> &, Field);
+
+double best(const std::vector<Sample> &samples, Field field) {
+    double value = field(samples.front());
     for (const Sample &sample : samples)
         value = std::min(value, field(sample));
     return value;
 }
 
+// The middle value; the mean of the two middle ones for an even count.
+double median(const std::vector<Sample> &samples, Field field) {
+    std::vector<double> values;
+    for (const Sample &sample : samples)
+        values.push_back(field(sample));
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double mapMs(const Sample &x) {
+    return x.mapMs;
+}
+double rssMiB(const Sample &x) {
+    return x.rssKiB / 1024.0;
+}
+double hwmMiB(const Sample &x) {
+    return x.hwmKiB / 1024.0;
+}
+double threads(const Sample &x) {
+    return double(x.threads);
+}
+
 void report(const Program &program) {
     const auto &s = program.samples;
-    std::printf("%-8s map %7.1f ms   VmRSS %7.1f MiB   VmHWM %7.1f MiB   threads %ld\n",
-                program.name, best(s, [](const Sample &x) { return x.mapMs; }),
-                best(s, [](const Sample &x) { return x.rssKiB; }) / 1024.0,
-                best(s, [](const Sample &x) { return x.hwmKiB; }) / 1024.0,
-                best(s, [](const Sample &x) { return x.threads; }));
+    std::printf("%-9s map %7.1f %7.1f ms   VmRSS %6.1f %6.1f MiB   VmHWM %6.1f %6.1f MiB   "
+                "threads %2.0f %4.1f\n",
+                program.name, best(s, mapMs), median(s, mapMs), best(s, rssMiB), median(s, rssMiB),
+                best(s, hwmMiB), median(s, hwmMiB), best(s, threads), median(s, threads));
+}
+
+void reportRatios(const char *name, const Program &tavrel, const Program &reference,
+                  Statistic statistic) {
+    std::printf("ratio tavrel / reference, %-6s: time to window %.2f   resident memory %.2f\n",
+                name, statistic(tavrel.samples, mapMs) / statistic(reference.samples, mapMs),
+                statistic(tavrel.samples, rssMiB) / statistic(reference.samples, rssMiB));
 }
 
 } // namespace
@@ -271,7 +303,7 @@ void report(const Program &program) {
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     Program tavrel{"tavrel", argc > 2 ? argv[2] : TAVREL_PROGRAM, {}};
-    Program bare{"bare", argc > 3 ? argv[3] : BARE_PROGRAM, {}};
+    Program reference{"reference", argc > 3 ? argv[3] : REFERENCE_PROGRAM, {}};
 
     XServer server;
     MapWatch watch;
@@ -287,7 +319,7 @@ int main(int argc, char **argv) {
 
     // One unmeasured run each fills the file and font caches.
     for (int run = -1; run < runs; ++run) {
-        for (Program *program : {&bare, &tavrel}) {
+        for (Program *program : {&reference, &tavrel}) {
             const std::optional<Sample> sample =
                 measure(*program, watch, environmentFor(server.display(), scratch.path(), run + 1));
             if (!sample) {
@@ -300,14 +332,13 @@ int main(int argc, char **argv) {
         }
     }
 
-    std::printf("best of %d runs under Xvfb, from process start to the window mapped\n", runs);
-    report(bare);
+    std::printf("%d runs under Xvfb, from process start to the window mapped; "
+                "each figure: best, median\n",
+                runs);
+    report(reference);
     report(tavrel);
-    const auto mapMs = [](const Sample &x) { return x.mapMs; };
-    const auto rss = [](const Sample &x) { return double(x.rssKiB); };
-    std::printf("ratio tavrel / bare: time to window %.2f   resident memory %.2f\n",
-                best(tavrel.samples, mapMs) / best(bare.samples, mapMs),
-                best(tavrel.samples, rss) / best(bare.samples, rss));
+    reportRatios("best", tavrel, reference, best);
+    reportRatios("median", tavrel, reference, median);
 
     const bool webEngine = std::any_of(tavrel.samples.begin(), tavrel.samples.end(),
                                        [](const Sample &x) { return x.webEngineMapped; });

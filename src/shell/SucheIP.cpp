@@ -328,7 +328,8 @@ std::optional<QString> TSucheIPDlg::askTraceHost() {
 }
 
 // One probe for the destination, then one per hop with a rising TTL until the
-// destination answers or the hop limit is reached; silent hops get no row.
+// destination answers, the hop limit is reached or the dialog is closed;
+// silent hops get no row.
 void TSucheIPDlg::traceRoute(const QString &host) {
     FPING target;
     target.LookupName = host;
@@ -338,6 +339,8 @@ void TSucheIPDlg::traceRoute(const QString &host) {
         return;
     }
     OKBtn->setEnabled(false);
+    if (traceCancelled())
+        return;
     const QString destination = target.Address;
     for (int hop = 1;; ++hop) {
         FPING ping;
@@ -345,11 +348,17 @@ void TSucheIPDlg::traceRoute(const QString &host) {
         ping.Ttl = hop;
         ping.TraceMode = true;
         const bool answered = Ping(ping, true) >= 0;
-        if (answered) {
+        if (answered)
             addRow(ping, traceTtlText(ping.Ttl, hop));
-            QApplication::processEvents();
-        }
-        if (!traceGoesOn(hop, answered && ping.Address == destination))
+        if (traceCancelled() || !traceGoesOn(hop, answered && ping.Address == destination))
             return;
     }
+}
+
+// Runs the events that came during the probe, whether or not it was
+// answered, so that a silent hop holds the window no longer than its own
+// wait; Cancel or closing the dialog among them ends the trace here.
+bool TSucheIPDlg::traceCancelled() {
+    QApplication::processEvents();
+    return m_pendingResult.has_value();
 }

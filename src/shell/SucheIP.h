@@ -49,7 +49,8 @@ public:
 
     // 1 through OKBtn or a double click on a selected row, 2 through
     // CancelBtn, Escape or the window's close button. A result given while a
-    // sweep or a trace route runs closes the dialog when it has ended.
+    // sweep runs closes the dialog when the sweep has ended; one given during
+    // a trace route ends the trace after the hop under way and closes it.
     void done(int result) override;
     void reject() override;
 
@@ -67,6 +68,7 @@ private:
     void endSweep(long reached);
     std::optional<QString> askTraceHost();
     void traceRoute(const QString &host);
+    bool traceCancelled();
     int addRow(const FPING &ping, const QString &ttl);
     void endRun();
 

@@ -63,7 +63,7 @@ void TEditEx::SetFrame(bool on) {
 }
 
 void TEditEx::SetFrameWidth(int width) {
-    m_frameWidth = width;
+    m_frameWidth = std::clamp(width, 0, MaxFrameWidth);
     update();
     Resize();
 }
@@ -131,7 +131,7 @@ void TEditEx::Resize() {
         top = floorHalf(height()) - floorHalf(h);
     }
     Q_EMIT resized();
-    m_edit->setGeometry(frameWidth + 2, top, width() - 2 * frameWidth - 4, h);
+    m_edit->setGeometry(frameWidth + 2, top, std::max(0, width() - 2 * frameWidth - 4), h);
 }
 
 void TEditEx::resizeEvent(QResizeEvent *event) {

@@ -36,9 +36,15 @@ public:
     bool AutoDown() const { return m_autoDown; }
     void SetAutoDown(bool on);
 
+    // The widest frame, in pixels: wider ones leave no room for the field,
+    // and the layout adds twice the width to the panel's measures.
+    static constexpr int MaxFrameWidth = 100;
+
     bool Frame() const { return m_frame; }
     void SetFrame(bool on);
     int FrameWidth() const { return m_frameWidth; }
+    // A width below 0 is taken as 0, one above MaxFrameWidth as
+    // MaxFrameWidth.
     void SetFrameWidth(int width);
     QColor FrameColor() const { return m_frameColor; }
     // Repaints the outline only; the inner edit stays where it is.

@@ -79,6 +79,13 @@ private Q_SLOTS:
                  QByteArray("GET /cgi-bin/reloadRecordings HTTP/1.0\r\nHost"));
     }
 
+    // A body that is not UTF-8 shows each of its bytes, read as Latin-1.
+    void latin1BodyIsLoggedWithItsBytes() {
+        m_web->setReply(recordings, "200 OK", "Aufnahmen gelesen: Gr\xfc\xdf!");
+        ui().BitBtn2->click();
+        QCOMPARE(toolsLines().value(1), QStringLiteral("Aufnahmen gelesen: Grüß!"));
+    }
+
     void unreachableBoxShowsTheErrorAndOnlyTheFirstLine() {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));

@@ -158,4 +158,22 @@ TEST(HttpRedirect, FollowsOnlyTheSameHostAndPort) {
     }
 }
 
+TEST(HttpBody, ShowsEveryByteAsUtf8OrElseLatin1) {
+    const struct {
+        QByteArray body;
+        QString text;
+    } cases[] = {
+        {"ok\n", QStringLiteral("ok\n")},
+        {"Gr\xc3\xbc\xc3\x9f!", QStringLiteral("Grüß!")},
+        {"Gr\xfc\xdf!", QStringLiteral("Grüß!")},
+        // One stray byte makes the whole body Latin-1.
+        {"\xc3\xbc \xff", QStringLiteral("Ã¼ ÿ")},
+        {"", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body.toHex().toStdString());
+        EXPECT_EQ(httpBodyText(c.body), c.text);
+    }
+}
+
 } // namespace

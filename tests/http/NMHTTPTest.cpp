@@ -1,6 +1,6 @@
 // The HTTP client against a local server: the request on the wire, the one
 // event per reply, redirections, and the errors of a box that cannot be
-// reached or stays silent.
+// reached, stays silent or trickles its reply.
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -45,7 +45,9 @@ private Q_SLOTS:
 
     void init() {
         m_server.setSilent(false);
+        m_server.setTrickle(0);
         m_http.setTimeoutMs(15000);
+        m_http.setTotalLimitMs(60000);
         m_successes = std::make_unique<QSignalSpy>(&m_http, &TNMHTTP::success);
         m_failures = std::make_unique<QSignalSpy>(&m_http, &TNMHTTP::failure);
     }
@@ -130,6 +132,20 @@ private Q_SLOTS:
         QVERIFY2(error.startsWith(QStringLiteral("No reply from")), qPrintable(error));
         QVERIFY(ticks >= 5);
         expectEvents(0, 0);
+    }
+
+    // One byte every 20 ms keeps the silence limit from firing; the overall
+    // limit ends the request all the same, with a text of its own.
+    void tricklingBoxEndsAtTheOverallLimit() {
+        m_server.setReply(QStringLiteral("/trickle"), "200 OK", QByteArray(300, 'x'));
+        m_server.setTrickle(20);
+        m_http.setTimeoutMs(400);
+        m_http.setTotalLimitMs(1000);
+        const QString error = getError(m_http, url("/trickle"));
+        QCOMPARE(error, QStringLiteral("The reply from 127.0.0.1:%1 took longer than 1 seconds")
+                            .arg(m_server.serverPort()));
+        expectEvents(0, 0);
+        QVERIFY(!m_http.busy());
     }
 
     void secondRequestWhileOneWaitsIsRefused() {

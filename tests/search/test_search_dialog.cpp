@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -52,14 +53,20 @@ QString lanAddress(int host) {
     return QStringLiteral("10.213.7.%1").arg(host);
 }
 
-// Echo requests each host's namespace has received so far, by address.
-Echoes echoes() {
+// Runs a command of the box script on this test's network (its name, then
+// what follows the state folder); returns what it printed.
+QByteArray boxCommand(const QString &name, const QStringList &arguments = {}) {
     QProcess box;
     box.start(QStringLiteral(TAVREL_BOX_SCRIPT),
-              {QStringLiteral("echoes"), boxEnv("TAVREL_BOX_STATEDIR")});
+              QStringList{name, boxEnv("TAVREL_BOX_STATEDIR")} + arguments);
     box.waitForFinished();
+    return box.readAllStandardOutput();
+}
+
+// Echo requests each host's namespace has received so far, by address.
+Echoes echoes() {
     Echoes counts;
-    for (const QByteArray &line : box.readAllStandardOutput().split('\n')) {
+    for (const QByteArray &line : boxCommand(QStringLiteral("echoes")).split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() == 2)
             counts[QString::fromLatin1(fields[0])] = fields[1].toInt();
@@ -627,6 +634,43 @@ private Q_SLOTS:
         showDialog(QString());
         QVERIFY(SucheIPDlg->OKBtn->isEnabled());
         QCOMPARE(PingTimeout, 5000);
+    }
+
+    // With the first router silent, the events that came during its probe
+    // run right after it, before the next hop; Cancel or the window's close
+    // button among them ends the trace there and closes the dialog.
+    void traceRouteEndsAfterASilentHop_data() {
+        QTest::addColumn<bool>("closeButton");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close button") << true;
+    }
+
+    void traceRouteEndsAfterASilentHop() {
+        if (!inChain())
+            QSKIP("needs the chain (--topology chain)");
+        QFETCH(bool, closeButton);
+        boxCommand(QStringLiteral("hop"), {QStringLiteral("1"), QStringLiteral("silent")});
+        const auto answerAgain = qScopeGuard([] {
+            boxCommand(QStringLiteral("hop"), {QStringLiteral("1"), QStringLiteral("answers")});
+        });
+        showDialog(QString());
+        int rowsWhenClosed = -1;
+        const auto closeDuringTheFirstHop = [&rowsWhenClosed, closeButton](TEditDlg *) {
+            // Due while the first hop waits out its 5 s.
+            QTimer::singleShot(1000, SucheIPDlg, [&rowsWhenClosed, closeButton] {
+                rowsWhenClosed = SucheIPDlg->Tabelle->rowCount();
+                if (closeButton)
+                    SucheIPDlg->close();
+                else
+                    SucheIPDlg->CancelBtn->click();
+            });
+        };
+        traceTo(boxEnv("TAVREL_BOX_IP"), true, closeDuringTheFirstHop);
+        QCOMPARE(rowsWhenClosed, 0);
+        QCOMPARE(SucheIPDlg->Tabelle->rowCount(), 0);
+        QVERIFY(!SucheIPDlg->isVisible());
+        QCOMPARE(SucheIPDlg->result(), 2);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void traceRouteToAnUnknownHost() {

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -50,14 +51,15 @@ void HttpTestServer::answer(QTcpSocket *socket) {
     const QString path = QString::fromLatin1(request.split(' ').value(1));
     m_paths << path;
     m_heads << request.left(request.indexOf("\r\n\r\n"));
-    if (m_silent)
-        return;
+    if (!m_silent)
+        send(socket, replyTo(path));
+}
+
+QByteArray HttpTestServer::replyTo(const QString &path) {
     if (m_replies.contains(path)) {
         const Reply &reply = m_replies[path];
-        socket->write("HTTP/1.0 " + reply.status + "\r\n" + reply.headers + "Content-Length: " +
-                      QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body);
-        socket->disconnectFromHost();
-        return;
+        return "HTTP/1.0 " + reply.status + "\r\n" + reply.headers +
+               "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n\r\n" + reply.body;
     }
     const QString title = m_titles.value(path, m_defaultTitle);
     QByteArray status = "200 OK";
@@ -68,7 +70,25 @@ void HttpTestServer::answer(QTcpSocket *socket) {
         ++m_pageRequests;
         body = "<html><head><title>" + title.toUtf8() + "</title></head><body>box</body></html>";
     }
-    socket->write("HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
+    return "HTTP/1.0 " + status +
+           "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+void HttpTestServer::send(QTcpSocket *socket, const QByteArray &reply) {
+    if (m_trickleMs <= 0) {
+        socket->write(reply);
+        socket->disconnectFromHost();
+        return;
+    }
+    auto *drip = new QTimer(socket);
+    connect(drip, &QTimer::timeout, socket, [socket, drip, reply, sent = qsizetype(0)]() mutable {
+        if (sent == reply.size()) {
+            drip->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(reply.mid(sent++, 1));
+    });
+    drip->start(m_trickleMs);
 }

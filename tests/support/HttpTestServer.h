@@ -28,6 +28,8 @@ public:
                   const QByteArray &headers = QByteArray());
     // Silent: every request is read and none is answered.
     void setSilent(bool silent) { m_silent = silent; }
+    // Every reply goes out one byte each intervalMs; 0 sends it at once.
+    void setTrickle(int intervalMs) { m_trickleMs = intervalMs; }
 
     // The path of every request so far, in order.
     QStringList paths() const { return m_paths; }
@@ -39,6 +41,8 @@ public:
 private:
     void acceptAll();
     void answer(QTcpSocket *socket);
+    QByteArray replyTo(const QString &path);
+    void send(QTcpSocket *socket, const QByteArray &reply);
 
     struct Reply {
         QByteArray status, body, headers;
@@ -48,6 +52,7 @@ private:
     QHash<QString, Reply> m_replies;
     QList<QByteArray> m_heads;
     bool m_silent = false;
+    int m_trickleMs = 0;
     QString m_defaultTitle;
     QStringList m_paths;
     int m_pageRequests = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 Q_DECLARE_METATYPE(TMAEditEx::TEditExType)
@@ -101,6 +102,31 @@ private Q_SLOTS:
         QCOMPARE(inner()->geometry(), edit);
         QCOMPARE(panel().height(), panelHeight);
         QVERIFY(!resized.isEmpty());
+    }
+
+    // A width outside 0 to MaxFrameWidth is held at the nearer end; the
+    // panel grows for the widest frame and the edit shrinks to nothing.
+    void frameWidthIsBounded_data() {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<QRect>("edit");
+        QTest::addColumn<int>("panelHeight");
+        QTest::newRow("largest int")
+            << std::numeric_limits<int>::max() << 100 << QRect(102, 100, 0, 15) << 214;
+        QTest::newRow("negative") << -7 << 0 << QRect(2, 3, 116, 15) << 20;
+    }
+
+    void frameWidthIsBounded() {
+        QFETCH(int, asked);
+        QFETCH(int, held);
+        QFETCH(QRect, edit);
+        QFETCH(int, panelHeight);
+        panel().SetFont(elevenPixelFont());
+        panel().resize(120, 20);
+        panel().SetFrameWidth(asked);
+        QCOMPARE(panel().FrameWidth(), held);
+        QCOMPARE(inner()->geometry(), edit);
+        QCOMPARE(panel().height(), panelHeight);
     }
 
     void frameIsDrawnInItsColourAndWidth() {

@@ -188,6 +188,10 @@ QByteArray HttpReplyReader::header(const QByteArray &name) const {
     return QByteArray();
 }
 
+QString httpBodyText(const QByteArray &body) {
+    return body.isValidUtf8() ? QString::fromUtf8(body) : QString::fromLatin1(body);
+}
+
 QString sameHostRedirect(const HttpTarget &target, const QByteArray &location) {
     const QString text = QString::fromUtf8(location);
     if (text.startsWith(QLatin1Char('/')) && !text.startsWith(QLatin1String("//")))

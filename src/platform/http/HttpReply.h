@@ -63,6 +63,10 @@ private:
     QString m_error;
 };
 
+// A reply's body as text: read as UTF-8 when it is valid UTF-8, else as
+// Latin-1, so that each of its bytes shows as a character of its own.
+QString httpBodyText(const QByteArray &body);
+
 // Where a redirection leads, when it stays on the same host and port: the
 // new path, else an empty text. Location may be a path ("/x") or an http
 // address of the same host ("http://host[:port]/x").

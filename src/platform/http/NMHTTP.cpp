@@ -1,5 +1,6 @@
 #include "NMHTTP.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTimer>
@@ -48,12 +49,15 @@ void TNMHTTP::wake(Outcome outcome) {
     m_loop = nullptr;
 }
 
-TNMHTTP::Outcome TNMHTTP::exchange(const HttpTarget &target, HttpReplyReader &reader,
-                                   QString &error) {
+TNMHTTP::Outcome TNMHTTP::exchange(const HttpTarget &target, const QDeadlineTimer &deadline,
+                                   HttpReplyReader &reader, QString &error) {
     QTcpSocket socket;
     QTimer silence;
     silence.setSingleShot(true);
     silence.setInterval(m_timeoutMs);
+    QTimer overall;
+    overall.setSingleShot(true);
+    overall.setInterval(int(deadline.remainingTime()));
     bool connected = false;
 
     const auto readAvailable = [&] {
@@ -73,6 +77,12 @@ TNMHTTP::Outcome TNMHTTP::exchange(const HttpTarget &target, HttpReplyReader &re
         error = QStringLiteral("No reply from %1 within %2 seconds")
                     .arg(peerName(target))
                     .arg(m_timeoutMs / 1000.0);
+        wake(Outcome::Timeout);
+    });
+    connect(&overall, &QTimer::timeout, this, [&] {
+        error = QStringLiteral("The reply from %1 took longer than %2 seconds")
+                    .arg(peerName(target))
+                    .arg(m_totalLimitMs / 1000.0);
         wake(Outcome::Timeout);
     });
     connect(&socket, &QTcpSocket::connected, this, [&] {
@@ -98,6 +108,7 @@ TNMHTTP::Outcome TNMHTTP::exchange(const HttpTarget &target, HttpReplyReader &re
     m_outcome = Outcome::Abandoned;
     socket.connectToHost(target.host, target.port);
     silence.start();
+    overall.start();
     const int code = m_loop ? loop.exec() : WakeCode;
     m_loop = nullptr;
     socket.disconnect(this);
@@ -113,6 +124,7 @@ void TNMHTTP::Get(const QString &url) {
     if (!invalidAddress.isEmpty())
         throw failureOf(invalidAddress);
 
+    const QDeadlineTimer deadline(m_totalLimitMs);
     HttpReplyReader reader;
     for (int hop = 0;; ++hop) {
         QString error;
@@ -120,7 +132,7 @@ void TNMHTTP::Get(const QString &url) {
         Outcome outcome;
         {
             const BusyMark mark(m_busy);
-            outcome = exchange(target, reader, error);
+            outcome = exchange(target, deadline, reader, error);
         }
         if (outcome == Outcome::Abandoned)
             return;
@@ -136,7 +148,7 @@ void TNMHTTP::Get(const QString &url) {
         target.path = path;
     }
     const bool complete = reader.state() == HttpReplyReader::State::Complete;
-    Body = complete ? QString::fromUtf8(reader.body()) : QString();
+    Body = complete ? httpBodyText(reader.body()) : QString();
     if (complete && reader.status() < 299)
         Q_EMIT success(CmdGET);
     else

@@ -7,18 +7,19 @@
 // events meanwhile. Before Get returns it has emitted exactly one of
 // success (a status below 299; Body holds the reply's body) and failure (any
 // other status, or a reply that is not HTTP). Redirections (300 to 302) on
-// the same host and port are followed. When no connection can be made, or
-// the box stays silent for the time limit, Get throws std::runtime_error and
-// emits nothing.
+// the same host and port are followed. When no connection can be made, the
+// box stays silent for the silence limit, or the whole request (redirections
+// included) outlasts the overall limit, Get throws std::runtime_error and
+// emits nothing. The overall limit ends a box that keeps trickling bytes,
+// which the silence limit alone would wait for without end.
 
 #include <QObject>
 #include <QString>
 
 #include "HttpReply.h"
 
+class QDeadlineTimer;
 class QEventLoop;
-class QTcpSocket;
-class QTimer;
 
 // The kind of request, as passed to the events.
 enum THttpCommand { CmdGET = 0 };
@@ -39,6 +40,10 @@ public:
     // error.
     int timeoutMs() const { return m_timeoutMs; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // A request not answered in full this long after it began ends with an
+    // error of its own, however steadily its bytes arrive.
+    int totalLimitMs() const { return m_totalLimitMs; }
+    void setTotalLimitMs(int ms) { m_totalLimitMs = ms; }
 
     bool busy() const { return m_busy; }
 
@@ -52,10 +57,12 @@ Q_SIGNALS:
 private:
     enum class Outcome { Reply, ConnectError, Timeout, Abandoned };
 
-    Outcome exchange(const HttpTarget &target, HttpReplyReader &reader, QString &error);
+    Outcome exchange(const HttpTarget &target, const QDeadlineTimer &deadline,
+                     HttpReplyReader &reader, QString &error);
     void wake(Outcome outcome);
 
     int m_timeoutMs = 15000;
+    int m_totalLimitMs = 60000;
     bool m_busy = false;
     QEventLoop *m_loop = nullptr;
     Outcome m_outcome = Outcome::Reply;
