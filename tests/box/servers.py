@@ -146,6 +146,9 @@ def serve_ftp(box):
             super().ftp_QUIT(line)
 
         def pre_process_command(self, line, cmd, arg):
+            # Every command as it arrived, so that a test can tell what was
+            # sent to the box at all; the password is not written.
+            self.log("command: " + ("PASS ***" if cmd == "PASS" else line))
             faults = ftp_faults(box)
             reply = faults.get("refuse", {}).get(cmd)
             if reply:

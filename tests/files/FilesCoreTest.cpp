@@ -343,6 +343,24 @@ TEST(SplitPartsTest, CutsAtTheFirstReportThatReachesTheLimit) {
     EXPECT_EQ(count / 1460, 735485);
 }
 
+TEST(SplitPartsTest, CountsThePartsASourceIsStoredIn) {
+    const qint64 largestRead = 32 * FullPartSize + DefaultPartLimit - 1;
+    const std::pair<qint64, qint64> cases[] = {
+        {0, 1},
+        {DefaultPartLimit, 1},
+        // The report after the last block reaches the limit: an empty part follows.
+        {DefaultPartLimit + 1, 2},
+        {FullPartSize, 2},
+        {FullPartSize + 1, 2},
+        {3000000000LL, 3},
+        {3 * FullPartSize, 4},
+        {largestRead, 33},
+        {largestRead + 1, 34},
+    };
+    for (const auto &[size, parts] : cases)
+        EXPECT_EQ(splitPartCount(size), parts) << size;
+}
+
 // Each part is cut at 100 bytes unless it is the source's last; a part may
 // fail before or after its cut.
 TEST(SplitPartsTest, AFailedPartEndsTheUpload) {

@@ -26,7 +26,9 @@
 #include "MainState.h"
 #include "ModalAnswers.h"
 #include "Overwrite.h"
+#include "RecordingsList.h"
 #include "SizeDisplay.h"
+#include "SplitParts.h"
 #include "TestHelpers.h"
 #include "Unit1.h"
 #include "UploadTS.h"
@@ -330,6 +332,52 @@ private Q_SLOTS:
         QVERIFY(!Form1->TransferStream);
     }
 
+    // A part the box cannot send, and a joined file that cannot take its
+    // place, are told on the page, naming the file.
+    void failedDownloadsAreTold() {
+        writeMovies();
+        QVERIFY(QFile::remove(boxPath(QStringLiteral("film.ts.001"))));
+        QVERIFY(QDir().mkdir(boxPath(QStringLiteral("film.ts.001"))));
+        Form1->recordings->LoadRecordings();
+        ui().RecVerbinden->setChecked(false);
+        select(movies + QStringLiteral("film.ts.001"));
+        Form1->recordings->RecLoadClick(nullptr);
+        QCOMPARE(m_answers->takeBoxes(),
+                 QStringList{QStringLiteral("Hinweis: Download failed: film.ts.001 did not arrive "
+                                            "whole from the box and was not written to %1.")
+                                 .arg(m_local->path())});
+
+        QVERIFY(QDir().rmdir(boxPath(QStringLiteral("film.ts.001"))));
+        writeMovies();
+        QVERIFY(QDir().mkpath(local(QStringLiteral("film.ts/inside"))));
+        answerOverwrite(QStringLiteral("film.ts"), &TOverwriteDlg::OKBtn);
+        ui().RecVerbinden->setChecked(true);
+        select(QStringLiteral("Film"));
+        Form1->recordings->RecLoadClick(nullptr);
+        QCOMPARE(m_answers->takeBoxes(),
+                 QStringList{QStringLiteral("Hinweis: Joined download failed: the joined file "
+                                            "could not be put in place as %1 (see the FTP log).")
+                                 .arg(local(QStringLiteral("film.ts")))});
+    }
+
+    // A list above the bound is not fetched; the tree stays as it was.
+    void aListAboveTheBoundIsNotRead() {
+        writeMovies();
+        Form1->recordings->LoadRecordings();
+        const QStringList before = treeLines(ui().RecList);
+        QVERIFY(writeFile(boxPath(QStringLiteral("recordings.epl")),
+                          QByteArray(RecordingsByteLimit + 1, '#')));
+        const int retrieved = count(ftpLog(), QStringLiteral("> RETR "));
+        Form1->recordings->LoadRecordings();
+        QCOMPARE(treeLines(ui().RecList), before);
+        QCOMPARE(count(ftpLog(), QStringLiteral("> RETR ")), retrieved);
+        const QStringList boxes = m_answers->takeBoxes();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().contains(QStringLiteral("holds 16777217 bytes, more than the "
+                                                      "16777216 bytes that are read")));
+        QVERIFY(ftpLog().contains(QStringLiteral("16777216 bytes that are read")));
+    }
+
     void localNamesStayInTheChosenFolder() {
         // Without the check the part would land beside the chosen folder.
         QVERIFY(QDir(m_local->path()).mkdir(QStringLiteral("target")));
@@ -463,10 +511,18 @@ private Q_SLOTS:
         answerUpload(local(QStringLiteral("x.ts")), QStringLiteral("FILM"));
         answerUpload(local(QStringLiteral("x.ts")), QStringLiteral("Zwei\nZeilen"));
         answerUpload(local(QStringLiteral("missing.ts")), QStringLiteral("Neu"));
+        // One part more than the recordings are read in (a sparse file).
+        QFile huge(local(QStringLiteral("huge.ts")));
+        QVERIFY(huge.open(QIODevice::WriteOnly) &&
+                huge.resize(32 * FullPartSize + DefaultPartLimit));
+        huge.close();
+        answerUpload(huge.fileName(), QStringLiteral("Riesig"));
         m_answers->then(QStringLiteral("TUploadTSDlg"), [](QWidget *) { UploadTSDlg->reject(); });
         Form1->movieUpload->MovieUpClick(nullptr);
         QCOMPARE(m_answers->pending(), 0);
-        QCOMPARE(m_answers->boxes().size(), 3);
+        QCOMPARE(m_answers->boxes().size(), 4);
+        QVERIFY(m_answers->boxes().at(3).contains(
+            QStringLiteral("stored in 34 parts, but recordings are read in 33 parts at most")));
         QCOMPARE(m_answers->boxes().at(0),
                  QStringLiteral("Hinweis: Movie file already exist on /hdd/movie!\n"
                                 "Please select another title."));
