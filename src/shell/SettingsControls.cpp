@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QtDebug>
 
 #include "AppPath.h"
 #include "Application.h"
@@ -15,6 +16,7 @@
 #include "MouseHook.h"
 #include "PasswordProtector.h"
 #include "Settings.h"
+#include "SettingsFileCheck.h"
 #include "SiLang.h"
 
 namespace {
@@ -52,6 +54,10 @@ void SettingsControls::ReadSettings() {
     for (const QString &name : tightenConfigFiles(AppPath))
         m_view.CfgProtokoll->appendPlainText(
             QStringLiteral("%1 was open to other users; it is now for its owner only").arg(name));
+    for (const QString &problem : checkSettingsFile(SettingsIni->FileName())) {
+        m_view.CfgProtokoll->appendPlainText(problem);
+        qWarning().noquote() << problem;
+    }
     const StoredSettings stored =
         readStoredSettings(*SettingsIni, passwordProtector(), QDir::homePath());
     if (stored.passwordUnreadable)

@@ -27,7 +27,7 @@ struct SettingsView {
     QComboBox *CfgLang;
     QLabel *CfgLangLabel;
     QCheckBox *CfgSaveSize;
-    QPlainTextEdit *CfgProtokoll; // where problems with the stored secrets are told
+    QPlainTextEdit *CfgProtokoll; // where problems with the stored settings are told
 };
 
 class SettingsControls : public QObject {
@@ -38,8 +38,9 @@ public:
                      const SettingsView &view);
 
     // Also makes the secret files readable by their owner only first, and
-    // tells the protocol about that and about a stored password that
-    // cannot be read.
+    // tells the protocol about that, about a settings file that cannot be
+    // read or is no text (set aside, then; also told on standard error) and
+    // about a stored password that cannot be read.
     void ReadSettings();
     void WriteSettings();
     void CfgHDDClick(QObject *sender);

@@ -1,13 +1,18 @@
 #include "Entry.h"
 
+#include <QFileInfo>
+#include <QtDebug>
 #include <memory>
 
+#include "AppPath.h"
 #include "Application.h"
 #include "Attribute.h"
+#include "ConfigFolderLock.h"
 #include "Edit.h"
 #include "Editor.h"
 #include "FontConfigWarmUp.h"
 #include "GetPath.h"
+#include "MessageBoxes.h"
 #include "Overwrite.h"
 #include "Splitting.h"
 #include "SucheIP.h"
@@ -20,6 +25,21 @@ template <typename Window>
 void destroyWindow(Window *&window) {
     delete window;
     window = nullptr;
+}
+
+// Also on standard error, for a start from a script or a session's autostart
+// with nobody to read the box; a termination signal closes the box.
+void refuseSecondStart(TApplication &application, const QString &folder) {
+    const QString text =
+        QStringLiteral("Tavrel is already running with the settings folder %1. This second "
+                       "start ends without changing anything.")
+            .arg(folder);
+    qCritical().noquote() << text;
+    QObject::connect(&application, &TApplication::terminationRequested, &application,
+                     [] { QApplication::closeAllWindows(); });
+    ShowMessageBox(QMessageBox::Warning, text,
+                   applicationTitle(QFileInfo(QCoreApplication::applicationFilePath()).fileName()),
+                   QMessageBox::Ok);
 }
 
 } // namespace
@@ -50,12 +70,22 @@ void destroyWindows() {
     destroyWindow(Form1);
 }
 
+// The folder is claimed before anything in it is read or written, and held
+// until the windows are gone, so the settings written at exit are this
+// program's alone.
 int runTavrel(int argc, char **argv) {
     std::unique_ptr<TApplication> application;
+    std::unique_ptr<ConfigFolderLock> folderLock;
     int status = 0;
     try {
         FontConfigWarmUp fontConfig;
         application = std::make_unique<TApplication>(argc, argv);
+        const QString folder = appConfigFolder();
+        folderLock = std::make_unique<ConfigFolderLock>(folder);
+        if (folderLock->heldByAnother()) {
+            refuseSecondStart(*application, folder);
+            return 1;
+        }
         fontConfig.wait();
         createWindows();
         Form1->show();

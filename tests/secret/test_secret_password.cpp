@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 #include "PasswordProtector.h"
 
@@ -70,6 +73,41 @@ TEST_F(PasswordProtectorTest, DamagedKeyFileIsNotReplaced) {
     file.close();
     EXPECT_THROW(protector.protect(QStringLiteral("x")), std::runtime_error);
     EXPECT_EQ(QFile(keyPath).size(), 5);
+}
+
+// Two programs store a password at the same moment and find no key yet:
+// one key is made, and each one's value opens with it, in either program.
+TEST(PasswordProtectorRaceTest, TwoCreatorsEndWithOneKeyThatOpensBothValues) {
+    for (int round = 0; round < 50; ++round) {
+        QTemporaryDir dir;
+        const QString keyPath = dir.filePath(QStringLiteral("tavrel.key"));
+        const PasswordProtector protectors[] = {PasswordProtector(keyPath),
+                                                PasswordProtector(keyPath)};
+        QString stored[2];
+        QString failures[2];
+        std::atomic<int> waiting{2};
+        const auto store = [&](int i) {
+            --waiting;
+            while (waiting > 0) {
+            }
+            try {
+                stored[i] = protectors[i].protect(QStringLiteral("secret%1").arg(i));
+            } catch (const std::exception &error) {
+                failures[i] = QString::fromLocal8Bit(error.what());
+            }
+        };
+        std::thread first(store, 0);
+        std::thread second(store, 1);
+        first.join();
+        second.join();
+        ASSERT_EQ(failures[0] + failures[1], QString()) << "round " << round;
+        for (const PasswordProtector &reader : protectors) {
+            ASSERT_EQ(reader.unprotect(stored[0]), QStringLiteral("secret0")) << "round " << round;
+            ASSERT_EQ(reader.unprotect(stored[1]), QStringLiteral("secret1")) << "round " << round;
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"tavrel.key"}));
+    }
 }
 
 } // namespace

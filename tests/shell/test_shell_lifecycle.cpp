@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 #include "Entry.h"
 #include "IniFile.h"
@@ -32,6 +35,22 @@ int protocolCount(const QString &line) {
     return Form1->ui->CfgProtokoll->toPlainText().split(QLatin1Char('\n')).count(line);
 }
 
+bool protocolHasLineStartingWith(const QString &start) {
+    const QStringList lines = Form1->ui->CfgProtokoll->toPlainText().split(QLatin1Char('\n'));
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const QString &line) { return line.startsWith(start); });
+}
+
+// What went to standard error as warnings.
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtWarningMsg)
+        warnings << message;
+    previousHandler(type, context, message);
+}
+
 } // namespace
 
 class LifeCycleTest : public QObject {
@@ -39,6 +58,9 @@ class LifeCycleTest : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_config;
+    // Closes the message boxes of a test that starts it, until its cleanup.
+    QTimer m_boxWatch;
+    QStringList m_boxes;
 
     QString settingsPath() const { return m_config->path() + QStringLiteral("/tavrel/tavrel.ini"); }
 
@@ -58,14 +80,28 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() {
+        connect(&m_boxWatch, &QTimer::timeout, this, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                m_boxes << box->text();
+                box->close();
+            }
+        });
+    }
+
     void init() {
+        m_boxes.clear();
         m_config = std::make_unique<QTemporaryDir>();
         qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+        warnings.clear();
+        previousHandler = qInstallMessageHandler(keepWarnings);
     }
 
     void cleanup() {
         if (Form1)
             destroyWindows();
+        m_boxWatch.stop();
+        qInstallMessageHandler(previousHandler);
     }
 
     void firstRunInAnEmptyFolderCreatesTheSettingsAtExit() {
@@ -97,6 +133,45 @@ private Q_SLOTS:
         createWindows();
         destroyWindows();
         QCOMPARE(QString::fromUtf8(readFile(settingsPath())), text);
+    }
+
+    // Junk where the settings were is told at start and kept whole beside the
+    // clean file that the exit writes.
+    void aSettingsFileThatIsNotTextIsToldAndKeptAside() {
+        QByteArray junk;
+        for (int i = 0; i < 512; ++i)
+            junk += char((i * 151 + 7) & 0xff);
+        QDir().mkpath(m_config->path() + QStringLiteral("/tavrel"));
+        QVERIFY(writeFile(settingsPath(), junk));
+        const QString told =
+            QStringLiteral("The settings file %1 is not a text file; it is kept as %1.bad")
+                .arg(settingsPath());
+        start();
+        QVERIFY(protocolHasLineStartingWith(told));
+        QCOMPARE(warnings.filter(told).size(), 1);
+        QCOMPARE(readFile(settingsPath() + QStringLiteral(".bad")), junk);
+        QCOMPARE(Form1->ui->CfgName->text(), QStringLiteral("root"));
+
+        destroyWindows();
+        QVERIFY(readFile(settingsPath()).startsWith("[Network]\r\nLastPath="));
+        QCOMPARE(TIniFile(settingsPath()).ReadSections(), QStringList({"Network", "System"}));
+        QCOMPARE(readFile(settingsPath() + QStringLiteral(".bad")), junk);
+    }
+
+    // Told at start, not only by the exit, whose write still fails.
+    void aSettingsFileThatCannotBeReadIsToldAtStart() {
+        m_boxWatch.start(20);
+        QVERIFY(QDir().mkpath(settingsPath()));
+        start();
+        const QString told =
+            QStringLiteral("The settings file %1 cannot be read (").arg(settingsPath());
+        QVERIFY(protocolHasLineStartingWith(told));
+        QCOMPARE(warnings.filter(told).size(), 1);
+
+        destroyWindows();
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(m_boxes.first().contains(settingsPath()));
+        QVERIFY(QFileInfo(settingsPath()).isDir());
     }
 
     void startUpSequenceRunsOnlyOnce() {
@@ -233,24 +308,16 @@ private Q_SLOTS:
         QFile file(notAFolder);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QStringList boxes;
-        QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                boxes << box->text();
-                box->close();
-            }
-        });
-        watch.start(20);
+        m_boxWatch.start(20);
         const QString appPath = std::exchange(AppPath, notAFolder + QStringLiteral("/tavrel/"));
         QTest::mouseDClick(Form1->ui->CfgLangLabel, Qt::LeftButton);
         AppPath = appPath;
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY(boxes.first().contains(QStringLiteral("tavrellang.ini")));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(m_boxes.first().contains(QStringLiteral("tavrellang.ini")));
 
         QTest::mouseDClick(Form1->ui->CfgLangLabel, Qt::LeftButton);
         QVERIFY(QFile::exists(AppPath + QStringLiteral("tavrellang.ini")));
-        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(m_boxes.size(), 1);
     }
 
     void exitPanelShowsThePressedLookAndQuits() {

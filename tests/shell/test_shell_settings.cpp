@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -9,6 +10,7 @@
 #include "IniFile.h"
 #include "PasswordProtector.h"
 #include "Settings.h"
+#include "SettingsFileCheck.h"
 #include "TestHelpers.h"
 
 namespace {
@@ -207,6 +209,83 @@ TEST_F(SettingsTest, NewFileIsWrittenInOrder) {
     EXPECT_EQ(s.LocalIP, w.LocalIP);
     EXPECT_EQ(s.Language, 1);
     EXPECT_EQ(QRect(s.Left, s.Top, s.Width, s.Height), QRect(1, 2, 900, 650));
+}
+
+// Pseudo-random bytes, the same every run; without NUL bytes when asked.
+QByteArray randomBytes(int size, bool withNul) {
+    QByteArray bytes;
+    quint32 state = 12345;
+    while (bytes.size() < size) {
+        state = state * 1103515245u + 12345u;
+        const char byte = char(state >> 24);
+        if (withNul || byte != '\0')
+            bytes += byte;
+    }
+    return bytes;
+}
+
+TEST(SettingsFileCheckTest, TextInUtf8OrLatin1IsTextAndJunkIsNot) {
+    const QString utf16 = QStringLiteral("[Network]\r\nLogin=root\r\n");
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        bool text;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII", "[Network]\r\nLogin=root\r\nLastPath=/home/u\r\n", true},
+        {"UTF-8", "[Network]\nLogin=J\xc3\xbcrgen\n", true},
+        {"UTF-8 with mark", "\xef\xbb\xbf[System]\nLanguage=1\n", true},
+        {"Latin-1", "[Network]\r\nLogin=J\xfcrgen\r\n", true},
+        {"Windows code page", "[Network]\r\nLogin=\x84Gast\x93 \x80\r\n", true},
+        {"tabs and form feed", "[Network]\t\r\n\fLogin=root\r\n", true},
+        {"one stray control", "[Network]\r\nLogin=ro\x1bot\r\n", true},
+        {"a NUL byte", QByteArray("[Network]\r\n\0", 12), false},
+        {"UTF-16", QByteArray(reinterpret_cast<const char *>(utf16.utf16()), utf16.size() * 2),
+         false},
+        {"mostly controls", "\x1b[1m\x1b[0m", false},
+        {"random bytes", randomBytes(4096, true), false},
+        {"random bytes without NUL", randomBytes(4096, false), false},
+        {"a few random bytes without NUL", randomBytes(64, false), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(looksLikeText(c.bytes), c.text) << c.label;
+}
+
+// A file that is not text is moved aside whole, under a name no earlier
+// copy has; a text file and a missing one are left alone.
+TEST(SettingsFileCheckTest, AFileThatIsNotTextIsKeptAsideUnderAFreeName) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tavrel.ini"));
+    EXPECT_EQ(checkSettingsFile(path), QStringList());
+
+    const QByteArray text = "[Network]\r\nLogin=J\xfcrgen\r\n";
+    ASSERT_TRUE(writeFile(path, text));
+    EXPECT_EQ(checkSettingsFile(path), QStringList());
+    EXPECT_EQ(readFile(path), text);
+
+    const QByteArray junk = randomBytes(300, true);
+    ASSERT_TRUE(writeFile(path, junk));
+    ASSERT_TRUE(writeFile(path + QStringLiteral(".bad"), "earlier"));
+    EXPECT_EQ(checkSettingsFile(path),
+              QStringList(QStringLiteral("The settings file %1 is not a text file; it is kept as "
+                                         "%1.bad2, and the program starts with the default "
+                                         "settings")
+                              .arg(path)));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(readFile(path + QStringLiteral(".bad2")), junk);
+    EXPECT_EQ(readFile(path + QStringLiteral(".bad")), QByteArray("earlier"));
+}
+
+TEST(SettingsFileCheckTest, AFolderInPlaceOfTheFileCannotBeReadAndStays) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tavrel.ini"));
+    ASSERT_TRUE(QDir().mkdir(path));
+    const QStringList problems = checkSettingsFile(path);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.first().startsWith(
+        QStringLiteral("The settings file %1 cannot be read (").arg(path)))
+        << problems.first().toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST(AppPathTest, ConfigFolderIsMadeForItsOwnerAndEndsInSlash) {

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <sodium.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -59,17 +61,26 @@ bool readKey(const QString &path, Key &key) {
     return true;
 }
 
-void createKey(const QString &path, Key &key) {
+// The key is written whole under a temporary name and then linked to its
+// own, which fails when a key is there already. So of two programs making
+// one at the same moment, both end up with the one that came first, and no
+// one ever reads half a key. False when another key was there first.
+bool createKey(const QString &path, Key &key) {
     crypto_secretbox_keygen(key.data());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Made readable and writable by its owner only, before the key is in it.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         throw keyError(path, file.errorString());
-    // Before the key is in it, so it is never readable by anyone else.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    const qint64 size = qint64(crypto_secretbox_KEYBYTES);
+    if (file.write(reinterpret_cast<const char *>(key.data()), size) != size || !file.flush() ||
+        fsync(file.handle()) != 0)
         throw keyError(path, file.errorString());
-    file.write(reinterpret_cast<const char *>(key.data()), crypto_secretbox_KEYBYTES);
-    if (!file.commit())
-        throw keyError(path, file.errorString());
+    if (link(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) ==
+        0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    throw keyError(path, QString::fromLocal8Bit(strerror(errno)));
 }
 
 } // namespace
@@ -84,8 +95,9 @@ bool PasswordProtector::isProtected(const QString &stored) {
 
 QString PasswordProtector::protect(const QString &clearText) const {
     Key key;
-    if (!readKey(m_keyFilePath, key))
-        createKey(m_keyFilePath, key);
+    if (!readKey(m_keyFilePath, key) && !createKey(m_keyFilePath, key) &&
+        !readKey(m_keyFilePath, key))
+        throw keyError(m_keyFilePath, QStringLiteral("removed while it was being made"));
 
     const QByteArray message = clearText.toUtf8();
     QByteArray sealed(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + message.size(),

@@ -7,7 +7,8 @@
 // The stored form is "enc1:" followed by base64 of a random nonce and the
 // authenticated ciphertext; the key lives in a file of its own, readable by
 // its owner only, created with random bytes the first time a value is
-// protected.
+// protected and never replaced: protectors that create it at the same time
+// (in other threads or programs) all use the one made first.
 class PasswordProtector {
 public:
     explicit PasswordProtector(const QString &keyFilePath);
