@@ -81,6 +81,59 @@ TEST_F(ScriptsFileTest, AHugeCountReadsABoundedNumberOfLines) {
     EXPECT_EQ(lines, stored);
 }
 
+// A script of older Latin-1 text beside ones in UTF-8: each reads in its own
+// encoding, and a save rewrites its own script and no byte of the others.
+TEST_F(ScriptsFileTest, LatinOneScriptLeavesTheOthersTextAndBytesAlone) {
+    const QByteArray latin1Script = "[MOUNT CF]\r\nLines=1\r\nLine1=echo Gr\xF6\xDF"
+                                    "e\r\n";
+    const QByteArray utf8Script = "[MOUNT HDD]\r\nLines=2\r\nLine1=echo \xC3\xA4\r\nLine2=ls\r\n";
+    const QByteArray index = "[UserScripts]\r\nmine=1\r\n";
+    writeRaw(latin1Script + utf8Script + index + "[mine]\r\nLine1=echo \xE4\r\n");
+
+    QStringList lines;
+    scripts.LoadStdScript(QStringLiteral("MOUNT HDD"), lines);
+    EXPECT_EQ(lines, QStringList({QStringLiteral("echo ä"), "ls"}));
+    scripts.LoadStdScript(mountCf, lines);
+    EXPECT_EQ(lines, QStringList({QStringLiteral("echo Größe")}));
+    scripts.LoadUserScript(QStringLiteral("mine"), lines);
+    EXPECT_EQ(lines, QStringList({QStringLiteral("echo ä")}));
+
+    scripts.SaveUserScript(QStringLiteral("mine"), {QStringLiteral("echo ü")});
+    EXPECT_EQ(readRaw().toHex().toStdString(),
+              (latin1Script + utf8Script + index + "[mine]\r\nLine1=echo \xC3\xBC\r\n")
+                  .toHex()
+                  .toStdString());
+    scripts.SaveStdScript(QStringLiteral("MOUNT HDD"), {QStringLiteral("echo ä")});
+    EXPECT_EQ(readRaw().toHex().toStdString(),
+              (latin1Script + index + "[mine]\r\nLine1=echo \xC3\xBC\r\n" +
+               "[MOUNT HDD]\r\nLines=1\r\nLine1=echo \xC3\xA4\r\n")
+                  .toHex()
+                  .toStdString());
+}
+
+// The longest scripts come back whole and in order, whatever the order of
+// their keys (a missing line stays an empty one).
+TEST_F(ScriptsFileTest, AScriptOfFiftyThousandLinesReadsWhole) {
+    const QStringList stored = numbered(50000);
+    EXPECT_EQ(scripts.SaveStdScript(mountCf, stored), 50000);
+    scripts.SaveUserScript(QStringLiteral("long"), stored);
+    QStringList lines;
+    EXPECT_EQ(scripts.LoadStdScript(mountCf, lines), 50000);
+    EXPECT_EQ(lines, stored);
+    EXPECT_EQ(scripts.LoadUserScript(QStringLiteral("long"), lines), 50000);
+    EXPECT_EQ(lines, stored);
+
+    // Edited by hand: the keys in reverse order, the first line left out.
+    QByteArray file = "[MOUNT HDD]\r\nLines=50000\r\n";
+    for (int k = 50000; k >= 2; --k)
+        file += "Line" + QByteArray::number(k) + "=" + stored[k - 1].toUtf8() + "\r\n";
+    writeRaw(file);
+    EXPECT_EQ(scripts.LoadStdScript(QStringLiteral("MOUNT HDD"), lines), 50000);
+    ASSERT_EQ(lines.size(), 50000);
+    EXPECT_EQ(lines.first(), QString());
+    EXPECT_EQ(lines.mid(1), stored.mid(1));
+}
+
 TEST_F(ScriptsFileTest, StandardSaveReplacesTheWholeSectionAtTheEndOfTheFile) {
     writeRaw("[MOUNT CF]\r\nLines=5\r\nLine1=1\r\nLine2=2\r\nLine3=3\r\nLine4=4\r\nLine5=5\r\n"
              "[MOUNT HDD]\r\nLines=0\r\n");

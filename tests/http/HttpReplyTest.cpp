@@ -119,6 +119,29 @@ TEST(HttpReplyReader, ReplyInOneBytePiecesReadsLikeTheWhole) {
     EXPECT_EQ(reader.body(), QByteArray("body"));
 }
 
+// The end of the head is found wherever the pieces cut it, with either line
+// end, and the first end counts.
+TEST(HttpReplyReader, HeadEndCutByPiecesIsFoundWhereItStands) {
+    const QByteArray replies[] = {
+        "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nbody\r\n\r\nmore",
+        "HTTP/1.0 200 OK\nServer: x\n\nbody\n\nmore",
+        "HTTP/1.0 200 OK\r\nServer: x\r\n\nbody\r\n\r\nmore",
+        "HTTP/1.0 200 OK\nServer: x\r\n\r\nbody",
+    };
+    for (const QByteArray &reply : replies) {
+        const HttpReplyReader whole = readWhole(reply, true);
+        ASSERT_EQ(whole.state(), HttpReplyReader::State::Complete) << reply.toStdString();
+        for (qsizetype piece = 1; piece <= 6; ++piece) {
+            HttpReplyReader reader;
+            for (qsizetype at = 0; at < reply.size(); at += piece)
+                reader.feed(reply.mid(at, piece));
+            reader.finish();
+            EXPECT_EQ(reader.body(), whole.body()) << reply.toStdString() << " in " << piece;
+            EXPECT_EQ(reader.header("Server"), QByteArray("x"));
+        }
+    }
+}
+
 TEST(HttpReplyReader, EndlessHeadOrBodyIsRefusedAtItsLimit) {
     HttpReplyReader head;
     head.feed("HTTP/1.0 200 OK\r\n");

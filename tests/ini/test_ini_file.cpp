@@ -148,6 +148,68 @@ TEST_F(IniFileTest, TextIsUtf8AndLatin1BytesStillRead) {
     EXPECT_EQ(ini.ReadString(QStringLiteral("A"), "k", ""), QStringLiteral("Größe"));
 }
 
+// Each line is read in its own encoding, UTF-8 when its bytes are and Latin-1
+// otherwise, and a rewrite leaves every line it does not write as it was.
+TEST_F(IniFileTest, EachLineKeepsItsOwnEncoding) {
+    struct Read {
+        QString section, key, value;
+    };
+    struct MixedCase {
+        const char *name;
+        QByteArray file;
+        std::vector<Read> reads;
+    };
+    const QString grosse = QStringLiteral("Größe");
+    const MixedCase cases[] = {
+        {"Latin-1 script, then a UTF-8 one",
+         "[A]\r\nLine1=echo Gr\xF6\xDF"
+         "e\r\n[B]\r\nLine1=echo \xC3\xA4\r\n",
+         {{"A", "Line1", "echo " + grosse}, {"B", "Line1", QStringLiteral("echo ä")}}},
+        {"UTF-8, then Latin-1, in one section",
+         "[S]\nu=\xC3\xA4\nl=\xE4\nu2=\xE2\x82\xAC\n",
+         {{"S", "u", QStringLiteral("ä")}, {"S", "l", QStringLiteral("ä")}, {"S", "u2", "€"}}},
+        {"a line whose last byte breaks UTF-8 is Latin-1 as a whole",
+         "[S]\r\nk=\xC3\xA4\xC3\r\nm=\xC3\xA4\r\n",
+         {{"S", "k", QStringLiteral("Ã¤Ã")}, {"S", "m", QStringLiteral("ä")}}},
+        {"names in either encoding",
+         "[Gr\xF6\xDF"
+         "e]\nk\xE4=1\n[\xC3\xA4]\nk\xC3\xB6=2\n",
+         {{grosse, QStringLiteral("kä"), "1"}, {QStringLiteral("Ä"), QStringLiteral("KÖ"), "2"}}},
+        {"all Latin-1",
+         "[S]\r\na=\xE4\r\nb=\xF6\xFC\r\n",
+         {{"S", "a", QStringLiteral("ä")}, {"S", "b", QStringLiteral("öü")}}},
+        {"all UTF-8",
+         "[S]\na=\xC3\xA4\nb=\xC3\xB6\xC3\xBC\n",
+         {{"S", "a", QStringLiteral("ä")}, {"S", "b", QStringLiteral("öü")}}},
+    };
+    for (const MixedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(c.file);
+        TIniFile ini(path);
+        for (const Read &r : c.reads)
+            EXPECT_EQ(ini.ReadString(r.section, r.key, "-").toStdString(), r.value.toStdString());
+
+        // A new section goes to the end in UTF-8; every byte before stays.
+        const QByteArray lineEnd = c.file.contains("\r\n") ? "\r\n" : "\n";
+        ini.WriteString(QStringLiteral("Neu"), "w", QStringLiteral("ü"));
+        EXPECT_EQ(readRaw().toHex().toStdString(),
+                  (c.file + "[Neu]" + lineEnd + "w=\xC3\xBC" + lineEnd).toHex().toStdString());
+
+        // A value replaced in place: only its own line changes.
+        const QByteArray before = readRaw();
+        const Read &first = c.reads.front();
+        ini.WriteString(first.section, first.key, QStringLiteral("ö"));
+        EXPECT_TRUE(onlyTheWrittenLineChanged(before, readRaw()))
+            << readRaw().toHex().toStdString();
+        EXPECT_EQ(ini.ReadString(first.section, first.key, "-").toStdString(), "ö");
+        for (const Read &r : c.reads) {
+            if (&r != &first)
+                EXPECT_EQ(ini.ReadString(r.section, r.key, "-").toStdString(),
+                          r.value.toStdString());
+        }
+    }
+}
+
 TEST_F(IniFileTest, NewFileIsForItsOwnerOnlyAndExistingKeepsPermissions) {
     TIniFile ini(path);
     ini.WriteString(QStringLiteral("A"), "k", "v");
@@ -225,8 +287,8 @@ TEST_F(IniFileTest, OneLeadingByteOrderMarkIsTheEncodingsAndKeptOnRewrite) {
         {"one mark", bom + "[A]\r\nk=1\r\n", true, bom + "[A]\r\nk=1\r\nw=2\r\n"},
         {"two marks: the second is text", bom + bom + "[A]\r\nk=1\r\n", false,
          bom + bom + "[A]\r\nk=1\r\n[A]\r\nw=2\r\n"},
-        {"mark, then Latin-1", bom + "[A]\r\nk=\xE4\r\n", true,
-         bom + "[A]\r\nk=\xC3\xA4\r\nw=2\r\n"},
+        {"mark, then a Latin-1 line, which stays", bom + "[A]\r\nk=\xE4\r\n", true,
+         bom + "[A]\r\nk=\xE4\r\nw=2\r\n"},
         {"mark only", bom, false, bom + "[A]\r\nw=2\r\n"},
         {"mark, then CR LF", bom + "\r\n[A]\nk=1\n", true, bom + "\r\n[A]\r\nk=1\r\nw=2\r\n"},
         {"mark in the middle", "[B]\nx=1\n" + bom + "[A]\nk=1\n", false,
@@ -243,7 +305,7 @@ TEST_F(IniFileTest, OneLeadingByteOrderMarkIsTheEncodingsAndKeptOnRewrite) {
 }
 
 // For any file content, a write changes only its own key: every other
-// section and key reads as before.
+// section and key reads as before, and every other line keeps its bytes.
 TEST_F(IniFileTest, AWriteChangesOnlyItsOwnKey) {
     const QByteArray bom("\xEF\xBB\xBF");
     std::vector<QByteArray> contents = {bom + bom + "[S]\r\nk=1\r\n",
@@ -258,7 +320,8 @@ TEST_F(IniFileTest, AWriteChangesOnlyItsOwnKey) {
     const std::vector<QByteArray> pieces = {
         "[",    "]",   "=",   ";", " ",    "\t",       "\r",       "\n",
         "\r\n", "A",   "a",   "k", "K",    "S",        "x",        "1",
-        "#",    "[S]", "[A]", bom, "\xFF", "\xC3\xA4", "\xC2\xA0", QByteArray(1, '\0')};
+        "#",    "[S]", "[A]", bom, "\xFF", "\xC3\xA4", "\xC2\xA0", QByteArray(1, '\0'),
+        "\xE4", "\xC3"};
     std::mt19937 random(20240607);
     const auto pick = [&random](size_t count) {
         return size_t(std::uniform_int_distribution<size_t>(0, count - 1)(random));
@@ -290,6 +353,8 @@ TEST_F(IniFileTest, AWriteChangesOnlyItsOwnKey) {
         ASSERT_EQ(after.values, expected.values)
             << content.toHex().toStdString() << ", writing " << section.toStdString() << "/"
             << key.toStdString();
+        ASSERT_TRUE(onlyTheWrittenLineChanged(content, readRaw()))
+            << content.toHex().toStdString() << " became " << readRaw().toHex().toStdString();
     }
 }
 

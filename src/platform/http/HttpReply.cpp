@@ -83,9 +83,11 @@ HttpReplyReader::State HttpReplyReader::feed(const QByteArray &bytes) {
         return m_state;
     const qsizetype before = m_head.size();
     m_head += bytes;
-    qsizetype end = m_head.indexOf("\r\n\r\n");
+    // The head held no end before these bytes, so an end starts at most
+    // three bytes before them: a head in small pieces is searched once.
+    qsizetype end = m_head.indexOf("\r\n\r\n", qMax<qsizetype>(0, before - 3));
     qsizetype separator = 4;
-    const qsizetype bare = m_head.indexOf("\n\n");
+    const qsizetype bare = m_head.indexOf("\n\n", qMax<qsizetype>(0, before - 1));
     if (bare >= 0 && (end < 0 || bare < end)) {
         end = bare;
         separator = 2;

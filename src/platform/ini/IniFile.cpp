@@ -6,83 +6,15 @@
 
 namespace {
 
-const QString crLf = QStringLiteral("\r\n");
-const QString lf = QStringLiteral("\n");
+const QByteArray crLf("\r\n");
 const QByteArray utf8Bom("\xEF\xBB\xBF");
 
-QString decode(const QByteArray &bytes) {
-    // Every mark left is text: the leading one was taken off before.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    // Older files may hold Latin-1 bytes that are not valid UTF-8.
-    return QString::fromLatin1(bytes);
+QString folded(const QString &name) {
+    return name.trimmed().toCaseFolded();
 }
 
-// A missing or unreadable file reads as empty; before a rewrite, an existing
-// file that cannot be read is an error, or the rewrite would drop its content.
-// The file's lines, the line end it uses (a new file gets CR LF) and whether
-// it starts with a byte-order mark.
-void load(const QString &fileName, bool forRewrite, QStringList &lines, QString &lineEnd,
-          bool &byteOrderMark) {
-    lines.clear();
-    lineEnd = crLf;
-    byteOrderMark = false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (forRewrite && file.exists())
-            throw EIniFileError(
-                QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
-        return;
-    }
-    QByteArray bytes = file.readAll();
-    byteOrderMark = bytes.startsWith(utf8Bom);
-    if (byteOrderMark)
-        bytes.remove(0, utf8Bom.size());
-    const QString text = decode(bytes);
-    if (!text.isEmpty() && !text.contains(crLf))
-        lineEnd = lf;
-    lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
-}
-
-void save(const QString &fileName, const QStringList &lines, const QString &lineEnd,
-          bool byteOrderMark) {
-    const bool isNew = !QFile::exists(fileName);
-    QSaveFile file(fileName);
-    // Unbuffered, so that a write the disc takes only in part is seen: a
-    // buffered one reports the whole, and the commit then puts a cut-off
-    // file in place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EIniFileError(
-            QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
-    // The settings hold the login; a new file is for its owner only. An
-    // existing file keeps its permissions (the save file copies them).
-    if (isNew)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QString text;
-    for (const QString &line : lines)
-        text += line + lineEnd;
-    const QByteArray bytes = (byteOrderMark ? utf8Bom : QByteArray()) + text.toUtf8();
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size()) {
-        file.cancelWriting();
-        throw EIniFileError(QStringLiteral("Cannot write the file %1: only %2 of %3 bytes reached "
-                                           "the disc")
-                                .arg(fileName)
-                                .arg(qMax<qint64>(0, written))
-                                .arg(bytes.size()));
-    }
-    if (!file.commit())
-        throw EIniFileError(
-            QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+bool isBlank(const QString &line) {
+    return line.trimmed().isEmpty();
 }
 
 bool parseSection(const QString &line, QString *name) {
@@ -107,40 +39,6 @@ bool parseKey(const QString &line, QString *key, QString *value = nullptr) {
     if (value)
         *value = trimmed.mid(equals + 1).trimmed();
     return !key->isEmpty();
-}
-
-bool sameName(const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-int findSection(const QStringList &lines, const QString &section) {
-    QString name;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (parseSection(lines[i], &name) && sameName(name, section.trimmed()))
-            return i;
-    }
-    return -1;
-}
-
-// One past the last line of the section whose header is at index header.
-int sectionEnd(const QStringList &lines, int header) {
-    QString name;
-    int i = header + 1;
-    while (i < lines.size() && !parseSection(lines[i], &name))
-        ++i;
-    return i;
-}
-
-int findKey(const QStringList &lines, int header, const QString &key) {
-    if (header < 0)
-        return -1;
-    const int end = sectionEnd(lines, header);
-    QString name;
-    for (int i = header + 1; i < end; ++i) {
-        if (parseKey(lines[i], &name) && sameName(name, key.trimmed()))
-            return i;
-    }
-    return -1;
 }
 
 bool hasLineBreak(const QString &text) {
@@ -179,17 +77,158 @@ void checkNames(const QString &fileName, const QString &section, const QString &
                                 .arg(fileName, key));
 }
 
+using IniParts::Line;
+using IniParts::Section;
+
+// A missing or unreadable file reads as empty; before a rewrite, an existing
+// file that cannot be read is an error, or the rewrite would drop its content.
+QByteArray readBytes(const QString &fileName, bool forRewrite) {
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly))
+        return file.readAll();
+    if (forRewrite && file.exists())
+        throw EIniFileError(
+            QStringLiteral("Cannot read the file %1: %2").arg(fileName, file.errorString()));
+    return {};
+}
+
+void writeBytes(const QString &fileName, const QByteArray &bytes) {
+    const bool isNew = !QFile::exists(fileName);
+    QSaveFile file(fileName);
+    // Unbuffered, so that a write the disc takes only in part is seen: a
+    // buffered one reports the whole, and the commit then puts a cut-off
+    // file in place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EIniFileError(
+            QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+    // The settings hold the login; a new file is for its owner only. An
+    // existing file keeps its permissions (the save file copies them).
+    if (isNew)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        file.cancelWriting();
+        throw EIniFileError(QStringLiteral("Cannot write the file %1: only %2 of %3 bytes reached "
+                                           "the disc")
+                                .arg(fileName)
+                                .arg(qMax<qint64>(0, written))
+                                .arg(bytes.size()));
+    }
+    if (!file.commit())
+        throw EIniFileError(
+            QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
+}
+
+// Each line on its own: a file edited over the years can hold Latin-1 lines
+// beside UTF-8 ones, and one of them must not decide how the others read.
+// Every mark left is text: the leading one was taken off before.
+Line decodeLine(QByteArrayView bytes, QStringDecoder &utf8) {
+    utf8.resetState();
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return {text, false};
+    return {QString::fromLatin1(bytes), true};
+}
+
+// Blank lines at the end of a section belong to its tail; a header is never
+// blank, so it stays.
+void moveBlankEndToTail(Section &section) {
+    while (!section.lines.isEmpty() && isBlank(section.lines.constLast().text))
+        section.blankTail.prepend(section.lines.takeLast());
+}
+
+// The line of the first key of that name in the section, or -1.
+qsizetype findKey(const Section &section, const QString &key) {
+    if (!section.keys) {
+        // From the end, so that the first line of a name is the one kept.
+        QHash<QString, qsizetype> keys;
+        QString name;
+        for (qsizetype i = section.lines.size() - 1; i >= 0; --i) {
+            if (parseKey(section.lines[i].text, &name))
+                keys.insert(name.toCaseFolded(), i);
+        }
+        section.keys = std::move(keys);
+    }
+    return section.keys->value(folded(key), -1);
+}
+
 } // namespace
 
 EIniFileError::EIniFileError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
+void TIniContent::load(const QString &fileName, bool forRewrite) {
+    m_fileName = fileName;
+    const QByteArray bytes = readBytes(fileName, forRewrite);
+    m_byteOrderMark = bytes.startsWith(utf8Bom);
+    QByteArrayView text(bytes);
+    if (m_byteOrderMark)
+        text = text.sliced(utf8Bom.size());
+    // A new file gets CR LF, and so does one that holds it anywhere.
+    m_lineEnd = !text.isEmpty() && !text.contains(crLf) ? QByteArray("\n") : crLf;
+
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    m_sections = {Section()};
+    QString name;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView bytesOfLine = text.sliced(start, end - start);
+        if (bytesOfLine.endsWith('\r'))
+            bytesOfLine.chop(1);
+        start = end + 1;
+        Line line = decodeLine(bytesOfLine, utf8);
+        if (parseSection(line.text, &name)) {
+            moveBlankEndToTail(m_sections.last());
+            m_sections.append(Section{name, {std::move(line)}, {}, {}});
+        } else {
+            m_sections.last().lines.append(std::move(line));
+        }
+    }
+    moveBlankEndToTail(m_sections.last());
+    indexSections();
+}
+
+void TIniContent::save() const {
+    QByteArray bytes = m_byteOrderMark ? utf8Bom : QByteArray();
+    const auto append = [&](const QList<Line> &lines) {
+        for (const Line &line : lines) {
+            bytes += line.latin1 ? line.text.toLatin1() : line.text.toUtf8();
+            bytes += m_lineEnd;
+        }
+    };
+    for (const Section &section : m_sections) {
+        append(section.lines);
+        append(section.blankTail);
+    }
+    writeBytes(m_fileName, bytes);
+}
+
+void TIniContent::indexSections() {
+    m_sectionIndex.clear();
+    for (qsizetype i = m_sections.size() - 1; i >= 1; --i)
+        m_sectionIndex.insert(m_sections[i].name.toCaseFolded(), i);
+}
+
+const Section *TIniContent::findSection(const QString &name) const {
+    const qsizetype index = m_sectionIndex.value(folded(name), -1);
+    return index < 0 ? nullptr : &m_sections[index];
+}
+
+Section *TIniContent::findSection(const QString &name) {
+    const qsizetype index = m_sectionIndex.value(folded(name), -1);
+    return index < 0 ? nullptr : &m_sections[index];
+}
+
 QString TIniContent::ReadString(const QString &section, const QString &key,
                                 const QString &def) const {
-    const int line = findKey(m_lines, findSection(m_lines, section), key);
+    const Section *found = findSection(section);
+    const qsizetype line = found ? findKey(*found, key) : -1;
     if (line < 0)
         return def;
     QString name, value;
-    parseKey(m_lines[line], &name, &value);
+    parseKey(found->lines[line].text, &name, &value);
     return value;
 }
 
@@ -199,76 +238,91 @@ int TIniContent::ReadInteger(const QString &section, const QString &key, int def
     return ok ? value : def;
 }
 
+bool TIniContent::ReadBool(const QString &section, const QString &key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
 QStringList TIniContent::ReadSections() const {
     QStringList sections;
-    QString name;
-    for (const QString &line : m_lines) {
-        if (parseSection(line, &name) && !sections.contains(name, Qt::CaseInsensitive))
-            sections << name;
+    for (qsizetype i = 1; i < m_sections.size(); ++i) {
+        // The first section of each name, as the index holds them.
+        if (m_sectionIndex.value(m_sections[i].name.toCaseFolded()) == i)
+            sections << m_sections[i].name;
     }
     return sections;
 }
 
 QStringList TIniContent::ReadSection(const QString &section) const {
-    const int header = findSection(m_lines, section);
-    if (header < 0)
+    const Section *found = findSection(section);
+    if (!found)
         return {};
     QStringList keys;
     QString key;
-    const int end = sectionEnd(m_lines, header);
-    for (int i = header + 1; i < end; ++i) {
-        if (parseKey(m_lines[i], &key))
+    for (const Line &line : found->lines) {
+        if (parseKey(line.text, &key))
             keys << key;
     }
     return keys;
 }
 
 bool TIniContent::SectionExists(const QString &section) const {
-    return findSection(m_lines, section) >= 0;
+    return findSection(section) != nullptr;
 }
 
 bool TIniContent::ValueExists(const QString &section, const QString &key) const {
-    return findKey(m_lines, findSection(m_lines, section), key) >= 0;
+    const Section *found = findSection(section);
+    return found && findKey(*found, key) >= 0;
 }
 
 void TIniContent::WriteString(const QString &section, const QString &key, const QString &value) {
     checkNames(m_fileName, section.trimmed(), key.trimmed());
     m_changed = true;
-    const QString entry = key.trimmed() + QLatin1Char('=') + oneLine(value);
-    const int header = findSection(m_lines, section);
-    if (header < 0) {
-        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << entry;
+    Line entry{key.trimmed() + QLatin1Char('=') + oneLine(value), false};
+    Section *found = findSection(section);
+    if (!found) {
+        const QString name = section.trimmed();
+        m_sections.append(
+            Section{name, {{QLatin1Char('[') + name + QLatin1Char(']'), false}, entry}, {}, {}});
+        m_sectionIndex.insert(name.toCaseFolded(), m_sections.size() - 1);
         return;
     }
-    const int existing = findKey(m_lines, header, key);
+    const qsizetype existing = findKey(*found, key);
     if (existing >= 0) {
-        m_lines[existing] = entry;
+        found->lines[existing] = std::move(entry);
         return;
     }
-    // After the section's last non-blank line, so blank separators stay put.
-    int insertAt = sectionEnd(m_lines, header);
-    while (insertAt > header + 1 && m_lines[insertAt - 1].trimmed().isEmpty())
-        --insertAt;
-    m_lines.insert(insertAt, entry);
+    // After the section's last non-blank line, so blank separators stay put;
+    // the lookup above made the section's index of keys.
+    found->lines.append(std::move(entry));
+    found->keys->insert(folded(key), found->lines.size() - 1);
 }
 
 void TIniContent::WriteInteger(const QString &section, const QString &key, int value) {
     WriteString(section, key, QString::number(value));
 }
 
+void TIniContent::WriteBool(const QString &section, const QString &key, bool value) {
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void TIniContent::EraseSection(const QString &section) {
-    const int header = findSection(m_lines, section);
-    if (header < 0)
+    const qsizetype index = m_sectionIndex.value(folded(section), -1);
+    if (index < 0)
         return;
-    m_lines.erase(m_lines.begin() + header, m_lines.begin() + sectionEnd(m_lines, header));
+    m_sections.removeAt(index);
+    // A later section of the same name, edited in by hand, is the one read now.
+    indexSections();
     m_changed = true;
 }
 
 void TIniContent::DeleteKey(const QString &section, const QString &key) {
-    const int line = findKey(m_lines, findSection(m_lines, section), key);
+    Section *found = findSection(section);
+    const qsizetype line = found ? findKey(*found, key) : -1;
     if (line < 0)
         return;
-    m_lines.removeAt(line);
+    found->lines.removeAt(line);
+    found->keys.reset();
+    moveBlankEndToTail(*found);
     m_changed = true;
 }
 
@@ -276,18 +330,16 @@ TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
 
 TIniContent TIniFile::Read() const {
     TIniContent content;
-    content.m_fileName = m_fileName;
-    load(m_fileName, false, content.m_lines, content.m_lineEnd, content.m_byteOrderMark);
+    content.load(m_fileName, false);
     return content;
 }
 
 void TIniFile::Update(const std::function<void(TIniContent &)> &change) {
     TIniContent content;
-    content.m_fileName = m_fileName;
-    load(m_fileName, true, content.m_lines, content.m_lineEnd, content.m_byteOrderMark);
+    content.load(m_fileName, true);
     change(content);
     if (content.m_changed)
-        save(m_fileName, content.m_lines, content.m_lineEnd, content.m_byteOrderMark);
+        content.save();
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
@@ -299,7 +351,7 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    return Read().ReadBool(section, key, def);
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
@@ -311,7 +363,7 @@ void TIniFile::WriteInteger(const QString &section, const QString &key, int valu
 }
 
 void TIniFile::WriteBool(const QString &section, const QString &key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    Update([&](TIniContent &content) { content.WriteBool(section, key, value); });
 }
 
 QStringList TIniFile::ReadSections() const {

@@ -11,7 +11,7 @@ const QString Network = QStringLiteral("Network");
 const QString Drives = QStringLiteral("Drives");
 const QString System = QStringLiteral("System");
 
-void readPassword(const TIniFile &ini, const PasswordProtector &protector,
+void readPassword(const TIniContent &ini, const PasswordProtector &protector,
                   StoredSettings &settings) {
     const QString key = QStringLiteral("Password");
     if (!ini.ValueExists(Network, key))
@@ -27,15 +27,18 @@ void readPassword(const TIniFile &ini, const PasswordProtector &protector,
     settings.Password = clearText.value_or(QString());
 }
 
-void writeOptional(TIniFile &ini, const QString &key, const std::optional<QString> &value) {
+void writeOptional(TIniContent &ini, const QString &key, const std::optional<QString> &value) {
     if (value)
         ini.WriteString(Network, key, *value);
 }
 
 } // namespace
 
-StoredSettings readStoredSettings(const TIniFile &ini, const PasswordProtector &protector,
+// The file is read once for all keys, and written once: its size, not the
+// number of keys, sets the time.
+StoredSettings readStoredSettings(const TIniFile &file, const PasswordProtector &protector,
                                   const QString &defaultLastPath) {
+    const TIniContent ini = file.Read();
     StoredSettings s;
     s.LanType = ini.ReadInteger(Network, QStringLiteral("LanType"), s.LanType);
     s.HDD = ini.ReadBool(Drives, QStringLiteral("HDD"), s.HDD);
@@ -56,30 +59,45 @@ StoredSettings readStoredSettings(const TIniFile &ini, const PasswordProtector &
     return s;
 }
 
-void writeSettings(TIniFile &ini, const PasswordProtector &protector,
+void writeSettings(TIniFile &file, const PasswordProtector &protector,
                    const SettingsToWrite &values) {
-    ini.WriteString(Network, QStringLiteral("LastPath"), values.LastPath);
-    if (values.LanType)
-        ini.WriteInteger(Network, QStringLiteral("LanType"), *values.LanType);
-    if (values.Drives) {
-        ini.WriteBool(Drives, QStringLiteral("HDD"), values.Drives->HDD);
-        ini.WriteBool(Drives, QStringLiteral("CF"), values.Drives->CF);
-        ini.WriteBool(Drives, QStringLiteral("USB"), values.Drives->USB);
+    // A password that cannot be protected keeps the keys before it written,
+    // and its error is raised after them.
+    std::optional<QString> storedPassword;
+    std::exception_ptr passwordFailure;
+    try {
+        if (values.Password)
+            storedPassword = protector.protect(*values.Password);
+    } catch (const std::exception &) {
+        passwordFailure = std::current_exception();
     }
-    writeOptional(ini, QStringLiteral("Login"), values.Login);
-    if (values.Password)
-        ini.WriteString(Network, QStringLiteral("Password"), protector.protect(*values.Password));
-    writeOptional(ini, QStringLiteral("DreamIP"), values.DreamIP);
-    writeOptional(ini, QStringLiteral("RouterIP"), values.RouterIP);
-    writeOptional(ini, QStringLiteral("LocalIP"), values.LocalIP);
-    ini.WriteInteger(System, QStringLiteral("Language"), values.Language);
-    ini.WriteBool(System, QStringLiteral("SaveSize"), values.SaveSize);
-    if (values.Geometry) {
-        ini.WriteInteger(System, QStringLiteral("Left"), values.Geometry->x());
-        ini.WriteInteger(System, QStringLiteral("Top"), values.Geometry->y());
-        ini.WriteInteger(System, QStringLiteral("Height"), values.Geometry->height());
-        ini.WriteInteger(System, QStringLiteral("Width"), values.Geometry->width());
-    }
+    file.Update([&](TIniContent &ini) {
+        ini.WriteString(Network, QStringLiteral("LastPath"), values.LastPath);
+        if (values.LanType)
+            ini.WriteInteger(Network, QStringLiteral("LanType"), *values.LanType);
+        if (values.Drives) {
+            ini.WriteBool(Drives, QStringLiteral("HDD"), values.Drives->HDD);
+            ini.WriteBool(Drives, QStringLiteral("CF"), values.Drives->CF);
+            ini.WriteBool(Drives, QStringLiteral("USB"), values.Drives->USB);
+        }
+        writeOptional(ini, QStringLiteral("Login"), values.Login);
+        if (passwordFailure)
+            return;
+        writeOptional(ini, QStringLiteral("Password"), storedPassword);
+        writeOptional(ini, QStringLiteral("DreamIP"), values.DreamIP);
+        writeOptional(ini, QStringLiteral("RouterIP"), values.RouterIP);
+        writeOptional(ini, QStringLiteral("LocalIP"), values.LocalIP);
+        ini.WriteInteger(System, QStringLiteral("Language"), values.Language);
+        ini.WriteBool(System, QStringLiteral("SaveSize"), values.SaveSize);
+        if (values.Geometry) {
+            ini.WriteInteger(System, QStringLiteral("Left"), values.Geometry->x());
+            ini.WriteInteger(System, QStringLiteral("Top"), values.Geometry->y());
+            ini.WriteInteger(System, QStringLiteral("Height"), values.Geometry->height());
+            ini.WriteInteger(System, QStringLiteral("Width"), values.Geometry->width());
+        }
+    });
+    if (passwordFailure)
+        std::rethrow_exception(passwordFailure);
 }
 
 int lanTypeRadioIndex(int lanType) {

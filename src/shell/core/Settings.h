@@ -68,8 +68,10 @@ struct SettingsToWrite {
 
 // Writes in the file's order: Network/LastPath, LanType, Drives, Network
 // Login, Password, DreamIP, RouterIP, LocalIP, then System/Language,
-// SaveSize, Left, Top, Height, Width. Throws EIniFileError when the file
-// cannot be written, std::runtime_error when the password key cannot be made.
+// SaveSize, Left, Top, Height, Width, in one rewrite of the file. Throws
+// EIniFileError when the file cannot be written (it then stays as it was),
+// std::runtime_error when the password key cannot be made (the keys before
+// the password are written).
 void writeSettings(TIniFile &ini, const PasswordProtector &protector,
                    const SettingsToWrite &values);
 
