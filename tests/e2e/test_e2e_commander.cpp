@@ -42,8 +42,17 @@ using namespace boxsession;
 
 int unixMode(const QString &path) {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777)
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
                                                                      : -1;
+}
+
+bool setUnixMode(const QString &path, int mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+// The lines of the box's FTP log that name a command, from the log's start on.
+qsizetype boxCommands(const QString &command, qsizetype from = 0) {
+    return boxLog(QStringLiteral("ftp")).mid(from).count(command);
 }
 
 QByteArray randomBytes(int size) {
@@ -353,6 +362,43 @@ private Q_SLOTS:
         QCOMPARE(unixMode(box("run.sh")), 0750);
         QCOMPARE(row(QStringLiteral("run.sh"))->text(2), QStringLiteral("750"));
         QVERIFY(ftpLog().contains(QStringLiteral("> SITE chmod 750 run.sh")));
+    }
+
+    // Seen on the box: OK without a change sends nothing, a change keeps the
+    // set-user-ID bit, and a link's own 777 never reaches its target.
+    void permissionsKeepWhatTheUserDidNotChange() {
+        useBoxFolder(QStringLiteral("special"));
+        putOnBox(QStringLiteral("su"), "#!/bin/sh\n");
+        QVERIFY(setUnixMode(box(QStringLiteral("su")), 04755));
+        putOnBox(QStringLiteral("target.sh"), "t");
+        QVERIFY(setUnixMode(box(QStringLiteral("target.sh")), 0755));
+        QVERIFY(QFile::link(QStringLiteral("target.sh"), box(QStringLiteral("lnk"))));
+        relist();
+        const qsizetype logStart = boxLog(QStringLiteral("ftp")).size();
+
+        ModalAnswers answers;
+        answers.click(QStringLiteral("OKBtn")).then([](QWidget *) {
+            AttributeDlg->A4->click();
+            AttributeDlg->OKBtn->click();
+        });
+        selectRows({"su"});
+        choose(ui().Attributes1);
+        QCOMPARE(boxCommands(QStringLiteral("SITE CHMOD"), logStart), 0);
+        selectRows({"su"});
+        choose(ui().Attributes1);
+        QCOMPARE(boxCommands(QStringLiteral("SITE CHMOD"), logStart), 1);
+        QCOMPARE(unixMode(box(QStringLiteral("su"))), 04355);
+        QCOMPARE(row(QStringLiteral("su"))->text(2), QStringLiteral("355"));
+
+        selectRows({"lnk"});
+        Q_EMIT ui().ListFTP->customContextMenuRequested(
+            ui().ListFTP->visualItemRect(row(QStringLiteral("lnk"))).center());
+        QTRY_VERIFY(Form1->commander->PopupFTP->isVisible());
+        QVERIFY(!ui().Attributes1->isEnabled());
+        Form1->commander->PopupFTP->close();
+        QCOMPARE(unixMode(box(QStringLiteral("target.sh"))), 0755);
+        QCOMPARE(answers.seen().size(), 2);
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void viewAndEditRoundTripKeepTheFilesLineEnds() {
