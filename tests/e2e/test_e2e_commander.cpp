@@ -30,6 +30,7 @@
 #include "ModalAnswers.h"
 #include "Overwrite.h"
 #include "TestHelpers.h"
+#include "TextFile.h"
 #include "Unit1.h"
 #include "WindowDriving.h"
 #include "ui_Unit1.h"
@@ -398,6 +399,45 @@ private Q_SLOTS:
         Form1->commander->PopupFTP->close();
         QCOMPARE(unixMode(box(QStringLiteral("target.sh"))), 0755);
         QCOMPARE(answers.seen().size(), 2);
+        QVERIFY(answers.unexpected().isEmpty());
+    }
+
+    // A file larger than the editor takes is not fetched when its size is
+    // known (the box's answer to SIZE, else the listing); when neither tells
+    // the truth, its transfer is stopped once past the limit.
+    void viewRefusesFilesTooLargeForTheEditor() {
+        useBoxFolder(QStringLiteral("large"));
+        const QByteArray large(TextFileByteLimit + 1, 'x');
+        putOnBox(QStringLiteral("large.txt"), large);
+        putOnBox(QStringLiteral("grows.txt"), "small");
+        relist();
+        const QString tooLarge = QStringLiteral("zu groß für den Editor");
+        const qsizetype logStart = boxLog(QStringLiteral("ftp")).size();
+        const qsizetype memoStart = ftpLog().size();
+
+        ModalAnswers answers;
+        answers.answerBox(QMessageBox::Ok).answerBox(QMessageBox::Ok).answerBox(QMessageBox::Ok);
+        selectRows({"large.txt"});
+        choose(ui().FTPView1);
+        QVERIFY(ftpLog().mid(memoStart).contains(QStringLiteral("> SIZE large.txt")));
+        setBoxFaults(QStringLiteral(R"({"refuse": {"SIZE": "550 Not a plain file."}})"));
+        selectRows({"large.txt"});
+        choose(ui().FTPEdit1);
+        QCOMPARE(boxCommands(QStringLiteral("RETR"), logStart), 0);
+        QVERIFY(!ftpLog().mid(memoStart).contains(QStringLiteral("> RETR")));
+
+        // Grown since the listing said 5 bytes, and the box tells no size.
+        putOnBox(QStringLiteral("grows.txt"), large + large);
+        selectRows({"grows.txt"});
+        choose(ui().FTPView1);
+        setBoxFaults(QString());
+        QCOMPARE(answers.seen().size(), 3);
+        for (const QString &seen : answers.seen())
+            QVERIFY2(seen.contains(tooLarge), qPrintable(seen));
+        QCOMPARE(boxCommands(QStringLiteral("RETR"), logStart), 1);
+        QVERIFY(ftpLog().mid(memoStart).contains(QStringLiteral("> RETR grows.txt")));
+        QVERIFY(ftpLog().mid(memoStart).contains(QStringLiteral("Abort requested")));
+        QCOMPARE(QDir(AppPath).entryList({QStringLiteral("view-*")}, QDir::Files), QStringList());
         QVERIFY(answers.unexpected().isEmpty());
     }
 

@@ -132,3 +132,25 @@ TEST(TextFileTest, EditedTextGoesBackInTheFilesForm) {
     encodeTextFile(QStringLiteral("€\n"), latin.format, &complete);
     EXPECT_FALSE(complete);
 }
+
+TEST(TextFileTest, EditorTakesFilesWithinItsLimits) {
+    struct FitCase {
+        const char *label;
+        QByteArray bytes;
+        bool fits;
+    };
+    const qsizetype lines = TextFileLineLimit;
+    const std::vector<FitCase> cases = {
+        {"empty", QByteArray(), true},
+        {"bytes at the limit", QByteArray(TextFileByteLimit, 'x'), true},
+        {"a byte more", QByteArray(TextFileByteLimit + 1, 'x'), false},
+        {"lines at the limit", QByteArray(lines - 1, '\n'), true},
+        {"a line more", QByteArray(lines, '\n'), false},
+        {"dos lines at the limit", QByteArray("\r\n").repeated(lines - 1), true},
+        {"old mac lines beyond", QByteArray(lines, '\r'), false},
+        // Among line feeds a carriage return ends no line of its own.
+        {"mixed", QByteArray("a\r").repeated(lines) + '\n', true},
+    };
+    for (const FitCase &c : cases)
+        EXPECT_EQ(textFileFits(c.bytes), c.fits) << c.label;
+}

@@ -27,6 +27,8 @@ constexpr int RemoteNameRole = Qt::UserRole + 1;
 // The entry's set-user-ID, set-group-ID and sticky bits, which the shown
 // digits leave out; a change of permissions keeps them.
 constexpr int RemoteSpecialBitsRole = Qt::UserRole + 2;
+// A file's size as listed, in bytes.
+constexpr int RemoteSizeRole = Qt::UserRole + 3;
 
 // Read at the box's fixed columns; a line that does not fit them (another
 // server's layout: other date forms, names that push the size out of its
