@@ -259,12 +259,13 @@ bool Commander::receiveFile(const QString &name, const QString &target) {
 
 void Commander::PopupFTPPopup(QObject *) {
     const QTreeWidgetItem *first = firstSelectedRow(m_view.ListFTP);
-    const PopupFTPState state =
-        popupFTPState(selectedRowCount(m_view.ListFTP), first && isFileRow(first));
+    const PopupFTPState state = popupFTPState(selectedRowCount(m_view.ListFTP),
+                                              first ? remoteKind(first) : RemoteKind::File);
     m_view.FTPView1->setEnabled(state.view);
     m_view.FTPEdit1->setEnabled(state.edit);
     m_view.Rename1->setEnabled(state.rename);
     m_view.Delete1->setEnabled(state.remove);
+    m_view.Attributes1->setEnabled(state.attributes);
     m_view.NewFolder1->setEnabled(state.newFolder);
 }
 
@@ -324,19 +325,24 @@ void Commander::Attributes1Click(QObject *) {
 
 void Commander::changePermissions() {
     QTreeWidgetItem *selected = firstSelectedRow(m_view.ListFTP);
-    if (!selected)
+    if (!selected || !permissionsChangeable(remoteKind(selected)))
         return;
     const int index = m_view.ListFTP->indexOfTopLevelItem(selected);
     const QString name = remoteName(selected);
+    const int specialBits = selected->data(0, RemoteSpecialBitsRole).toInt();
     // The list writes 44 for mode 044; the dialog is given all three digits.
-    AttributeDlg->OctalMode = modeOfListedDigits(selected->text(2));
-    if (AttributeDlg->ShowModal() != 1)
+    const QString listed = completeOctalMode(modeOfListedDigits(selected->text(2)));
+    AttributeDlg->OctalMode = listed;
+    // Unchanged, nothing is sent: some servers clear the set-user-ID bit at
+    // every change, even to the same mode.
+    if (AttributeDlg->ShowModal() != 1 || AttributeDlg->OctalMode.left(3) == listed.left(3))
         return;
     bool changed = false;
     {
         const FtpRequestScope request(m_Ftp1);
-        m_Ftp1.LocalFileName =
-            QStringLiteral("SITE chmod ") + AttributeDlg->OctalMode + QLatin1Char(' ') + name;
+        m_Ftp1.LocalFileName = QStringLiteral("SITE chmod ") +
+                               modeToSend(specialBits, AttributeDlg->OctalMode) + QLatin1Char(' ') +
+                               name;
         changed = m_Ftp1.Quote();
     }
     // A refused change leaves the row's digits as the box has them.

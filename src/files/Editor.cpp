@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDialog>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -21,6 +22,7 @@ TEditorFrm::TEditorFrm(QWidget *owner)
     : ModalDialog(owner), FontDialog1([this] { return makeFontDialog(); }),
       m_chosenFont(QStringLiteral("Liberation Sans"), 8) {
     setupUi(this);
+    Memo1->viewport()->installEventFilter(this);
     siLang1 = attachFormLanguage(this, QStringLiteral("TEditorFrm"), ownerDispatcher(owner));
     connect(Speichern1, &QAction::triggered, this, [this] { Speichern1Click(Speichern1); });
     connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(Beenden1); });
@@ -35,22 +37,64 @@ QFontDialog *TEditorFrm::makeFontDialog() {
 }
 
 int TEditorFrm::ShowModal() {
-    loadLocalFile();
-    return exec() == Saved ? Saved : NotSaved;
+    if (!loadLocalFile())
+        return NotSaved;
+    const int result = exec();
+    // The window lives for the whole run; the text goes with the showing.
+    Memo1->clear();
+    return result == Saved ? Saved : NotSaved;
 }
 
-// Before the window shows, so that a text it can only show is said first.
-void TEditorFrm::loadLocalFile() {
-    QFile file(LocalFile);
-    const TextFileContent content =
-        decodeTextFile(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    m_format = content.format;
-    Memo1->setPlainText(content.text);
-    const bool exact = memoText() == content.text;
-    m_viewing = ViewOnly || !exact;
-    if (!ViewOnly && !exact)
+void TEditorFrm::showTooLarge() {
+    ShowInfo(siLang1->GetText(QStringLiteral("TooLarge"))
+                 .arg(TextFileByteLimit / (1024 * 1024))
+                 .arg(TextFileLineLimit));
+}
+
+// Before the window shows, so that a text it cannot take, or can only show,
+// is said first.
+bool TEditorFrm::loadLocalFile() {
+    std::optional<TextFileContent> content = readLocalFile();
+    if (!content) {
+        showTooLarge();
+        return false;
+    }
+    m_format = content->format;
+    m_viewing = ViewOnly || !editorKeepsText(content->text);
+    if (!ViewOnly && m_viewing)
         ShowInfo(siLang1->GetText(QStringLiteral("NotEditable")));
+    Memo1->setPlainText(content->text);
     Memo1->document()->setModified(false);
+    return true;
+}
+
+// The file's bytes go once they are decoded. A file that cannot be opened
+// shows as empty.
+std::optional<TextFileContent> TEditorFrm::readLocalFile() const {
+    QFile file(LocalFile);
+    if (file.size() > TextFileByteLimit)
+        return std::nullopt;
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!textFileFits(bytes))
+        return std::nullopt;
+    return decodeTextFile(bytes);
+}
+
+// A line that does not wrap stays the same at every width, but the memo lays
+// out every line of the text anew when its width changes, and keeps a layout
+// for each: several times a large text, and a long pause. Only its scroll
+// bars need the new size.
+bool TEditorFrm::eventFilter(QObject *watched, QEvent *event) {
+    if (watched != Memo1->viewport() || event->type() != QEvent::Resize ||
+        Memo1->lineWrapMode() != QPlainTextEdit::NoWrap)
+        return ModalDialog::eventFilter(watched, event);
+    auto *resize = static_cast<QResizeEvent *>(event);
+    if (resize->oldSize().width() == resize->size().width())
+        return ModalDialog::eventFilter(watched, event);
+    QResizeEvent sameWidth(resize->size(),
+                           QSize(resize->size().width(), resize->oldSize().height()));
+    QCoreApplication::sendEvent(watched, &sameWidth);
+    return true;
 }
 
 void TEditorFrm::FormShow(QObject *) {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <optional>
 
 #include "ModalDialog.h"
 #include "OnFirstUse.h"
@@ -14,7 +15,8 @@ class TsiLang;
 // The viewer and editor of a remote text file's local copy. The caller sets
 // FileTitle, LocalFile and ViewOnly, calls ShowModal and reads its result.
 // The file keeps its own line ends and bytes: a text the editor could not
-// save unchanged is only shown.
+// save unchanged is only shown. A file beyond the limits of TextFile.h is
+// refused.
 class TEditorFrm : public ModalDialog, public Ui::TEditorFrm {
     Q_OBJECT
 
@@ -27,8 +29,10 @@ public:
 
     // Reads LocalFile before the window shows; 1 when the changed text was
     // saved into it, 2 when nothing was saved (also the window's close
-    // button).
+    // button, and a file too large to be shown).
     int ShowModal();
+    // The message that a file is too large for the editor.
+    void showTooLarge();
 
     void FormShow(QObject *sender) override;
     // Whether the window may close: asks before changes are discarded.
@@ -49,7 +53,9 @@ public:
 
 private:
     QFontDialog *makeFontDialog();
-    void loadLocalFile();
+    bool loadLocalFile();
+    std::optional<TextFileContent> readLocalFile() const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool saveLocalFile();
 
     TextFileFormat m_format;

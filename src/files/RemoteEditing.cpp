@@ -9,10 +9,12 @@
 #include "Application.h"
 #include "Commander.h"
 #include "Editor.h"
+#include "FtpClient.h"
 #include "MainState.h"
 #include "MessageBoxes.h"
 #include "RemoteRows.h"
 #include "SiLang.h"
+#include "TextFile.h"
 #include "Transfers.h"
 
 namespace {
@@ -49,9 +51,10 @@ private:
 
 } // namespace
 
-RemoteEditing::RemoteEditing(TsiLang &siLang1, Transfers &transfers, Commander &commander,
-                             const RemoteEditingView &view)
-    : m_siLang1(siLang1), m_transfers(transfers), m_commander(commander), m_view(view) {
+RemoteEditing::RemoteEditing(TFtpClient &Ftp1, TsiLang &siLang1, Transfers &transfers,
+                             Commander &commander, const RemoteEditingView &view)
+    : m_Ftp1(Ftp1), m_siLang1(siLang1), m_transfers(transfers), m_commander(commander),
+      m_view(view) {
     connect(m_view.FTPView1, &QAction::triggered, this,
             [this] { TApplication::runGuarded([this] { FTPView1Click(m_view.FTPView1); }); });
     connect(m_view.FTPEdit1, &QAction::triggered, this,
@@ -71,6 +74,10 @@ void RemoteEditing::openSelected(bool viewOnly) {
     if (!row)
         return;
     const QString name = remoteName(row);
+    if (expectedSize(name, row->data(0, RemoteSizeRole).toLongLong()) > TextFileByteLimit) {
+        EditorFrm->showTooLarge();
+        return;
+    }
     WorkingCopy copy;
     if (copy.path().isEmpty()) {
         m_view.MemoFTP->appendPlainText(QStringLiteral("Cannot create a working copy in \"%1\". %2")
@@ -79,7 +86,13 @@ void RemoteEditing::openSelected(bool viewOnly) {
     }
     // What a refused or broken download left is no copy of the box's file:
     // shown, it would mislead, and saved back it would replace the whole file.
-    if (!m_transfers.DownloadFile(name, copy.path(), true)) {
+    bool tooLarge = false;
+    const bool whole = downloadWithinLimit(name, copy.path(), tooLarge);
+    if (tooLarge) {
+        EditorFrm->showTooLarge();
+        return;
+    }
+    if (!whole) {
         ShowInfo(m_siLang1.GetText(QStringLiteral("NotWhole")));
         return;
     }
@@ -99,4 +112,28 @@ void RemoteEditing::openSelected(bool viewOnly) {
     // The edited text stays with the user.
     copy.keep();
     ShowInfo(m_siLang1.GetText(QStringLiteral("EditKept")) + QLatin1Char('\n') + copy.path());
+}
+
+// What the box answers to SIZE, else the size the listing gave.
+qint64 RemoteEditing::expectedSize(const QString &name, qint64 listedSize) {
+    const FtpRequestScope request(m_Ftp1);
+    m_Ftp1.HostFileName = name;
+    const bool answered = m_Ftp1.Size() && m_Ftp1.ReplySize >= 0;
+    return answered ? m_Ftp1.ReplySize : listedSize;
+}
+
+// The transfer stops once more has arrived than the editor takes: a file
+// whose size neither the box nor the listing told, or one that grew since.
+bool RemoteEditing::downloadWithinLimit(const QString &name, const QString &localPath,
+                                        bool &tooLarge) {
+    const QMetaObject::Connection limit =
+        connect(&m_Ftp1, &TFtpClient::progress, this, [&tooLarge](qint64 count, bool &abort) {
+            if (count <= TextFileByteLimit)
+                return;
+            tooLarge = true;
+            abort = true;
+        });
+    const bool whole = m_transfers.DownloadFile(name, localPath, true);
+    disconnect(limit);
+    return whole;
 }

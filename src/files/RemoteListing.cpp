@@ -103,6 +103,8 @@ void RemoteListing::Ftp1DisplayFile(QObject *, const QString &line) {
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     item->setData(0, RemoteKindRole, int(entry.kind));
+    item->setData(0, RemoteSpecialBitsRole, entry.specialBits);
+    item->setData(0, RemoteSizeRole, entry.size);
     item->setIcon(0, m_kindIcons[size_t(entry.kind) / 2]);
 
     if (!m_state.ScanImageInfo || !isImageInfoName(entry.name))

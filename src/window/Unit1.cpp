@@ -99,8 +99,8 @@ void TForm1::createFeatures() {
         state, *Ftp1, *transfers, *scriptRunners, *siLang1, dreamFlashInstallView(*ui));
     commander = std::make_unique<Commander>(state, *Ftp1, *siLang1, *transfers, *remoteListing,
                                             commanderView(*ui));
-    remoteEditing =
-        std::make_unique<RemoteEditing>(*siLang1, *transfers, *commander, remoteEditingView(*ui));
+    remoteEditing = std::make_unique<RemoteEditing>(*Ftp1, *siLang1, *transfers, *commander,
+                                                    remoteEditingView(*ui));
     createRecordingFeatures();
 }
 

@@ -30,6 +30,7 @@
 #include "ModalAnswers.h"
 #include "Overwrite.h"
 #include "TestHelpers.h"
+#include "TextFile.h"
 #include "Unit1.h"
 #include "WindowDriving.h"
 #include "ui_Unit1.h"
@@ -42,8 +43,20 @@ using namespace boxsession;
 
 int unixMode(const QString &path) {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777)
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
                                                                      : -1;
+}
+
+bool setUnixMode(const QString &path, int mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+// How often the box received a command (in any letter case), from this
+// offset of its FTP log on.
+qsizetype boxCommands(const QString &command, qsizetype from = 0) {
+    return boxLog(QStringLiteral("ftp"))
+        .mid(from)
+        .count(QStringLiteral("command: ") + command, Qt::CaseInsensitive);
 }
 
 QByteArray randomBytes(int size) {
@@ -353,6 +366,82 @@ private Q_SLOTS:
         QCOMPARE(unixMode(box("run.sh")), 0750);
         QCOMPARE(row(QStringLiteral("run.sh"))->text(2), QStringLiteral("750"));
         QVERIFY(ftpLog().contains(QStringLiteral("> SITE chmod 750 run.sh")));
+    }
+
+    // Seen on the box: OK without a change sends nothing, a change keeps the
+    // set-user-ID bit, and a link's own 777 never reaches its target.
+    void permissionsKeepWhatTheUserDidNotChange() {
+        useBoxFolder(QStringLiteral("special"));
+        putOnBox(QStringLiteral("su"), "#!/bin/sh\n");
+        QVERIFY(setUnixMode(box(QStringLiteral("su")), 04755));
+        putOnBox(QStringLiteral("target.sh"), "t");
+        QVERIFY(setUnixMode(box(QStringLiteral("target.sh")), 0755));
+        QVERIFY(QFile::link(QStringLiteral("target.sh"), box(QStringLiteral("lnk"))));
+        relist();
+        const qsizetype logStart = boxLog(QStringLiteral("ftp")).size();
+
+        ModalAnswers answers;
+        answers.click(QStringLiteral("OKBtn")).then([](QWidget *) {
+            AttributeDlg->A4->click();
+            AttributeDlg->OKBtn->click();
+        });
+        selectRows({"su"});
+        choose(ui().Attributes1);
+        QCOMPARE(boxCommands(QStringLiteral("SITE CHMOD"), logStart), 0);
+        selectRows({"su"});
+        choose(ui().Attributes1);
+        QCOMPARE(boxCommands(QStringLiteral("SITE CHMOD"), logStart), 1);
+        QCOMPARE(unixMode(box(QStringLiteral("su"))), 04355);
+        QCOMPARE(row(QStringLiteral("su"))->text(2), QStringLiteral("355"));
+
+        selectRows({"lnk"});
+        Q_EMIT ui().ListFTP->customContextMenuRequested(
+            ui().ListFTP->visualItemRect(row(QStringLiteral("lnk"))).center());
+        QTRY_VERIFY(Form1->commander->PopupFTP->isVisible());
+        QVERIFY(!ui().Attributes1->isEnabled());
+        Form1->commander->PopupFTP->close();
+        QCOMPARE(unixMode(box(QStringLiteral("target.sh"))), 0755);
+        QCOMPARE(answers.seen().size(), 2);
+        QVERIFY(answers.unexpected().isEmpty());
+    }
+
+    // A file larger than the editor takes is not fetched when its size is
+    // known (the box's answer to SIZE, else the listing); when neither tells
+    // the truth, its transfer is stopped once past the limit.
+    void viewRefusesFilesTooLargeForTheEditor() {
+        useBoxFolder(QStringLiteral("large"));
+        const QByteArray large(TextFileByteLimit + 1, 'x');
+        putOnBox(QStringLiteral("large.txt"), large);
+        putOnBox(QStringLiteral("grows.txt"), "small");
+        relist();
+        const QString tooLarge = QStringLiteral("zu groß für den Editor");
+        const qsizetype logStart = boxLog(QStringLiteral("ftp")).size();
+        const qsizetype memoStart = ftpLog().size();
+
+        ModalAnswers answers;
+        answers.answerBox(QMessageBox::Ok).answerBox(QMessageBox::Ok).answerBox(QMessageBox::Ok);
+        selectRows({"large.txt"});
+        choose(ui().FTPView1);
+        QVERIFY(ftpLog().mid(memoStart).contains(QStringLiteral("> SIZE large.txt")));
+        setBoxFaults(QStringLiteral(R"({"refuse": {"SIZE": "550 Not a plain file."}})"));
+        selectRows({"large.txt"});
+        choose(ui().FTPEdit1);
+        QCOMPARE(boxCommands(QStringLiteral("RETR"), logStart), 0);
+        QVERIFY(!ftpLog().mid(memoStart).contains(QStringLiteral("> RETR")));
+
+        // Grown since the listing said 5 bytes, and the box tells no size.
+        putOnBox(QStringLiteral("grows.txt"), large + large);
+        selectRows({"grows.txt"});
+        choose(ui().FTPView1);
+        setBoxFaults(QString());
+        QCOMPARE(answers.seen().size(), 3);
+        for (const QString &seen : answers.seen())
+            QVERIFY2(seen.contains(tooLarge), qPrintable(seen));
+        QCOMPARE(boxCommands(QStringLiteral("RETR"), logStart), 1);
+        QVERIFY(ftpLog().mid(memoStart).contains(QStringLiteral("> RETR grows.txt")));
+        QVERIFY(ftpLog().mid(memoStart).contains(QStringLiteral("Abort requested")));
+        QCOMPARE(QDir(AppPath).entryList({QStringLiteral("view-*")}, QDir::Files), QStringList());
+        QVERIFY(answers.unexpected().isEmpty());
     }
 
     void viewAndEditRoundTripKeepTheFilesLineEnds() {

@@ -13,7 +13,7 @@ namespace {
 struct PopupCase {
     const char *label;
     int selected;
-    bool firstIsFile;
+    RemoteKind first;
     // view, edit, rename, delete, attributes, new folder
     bool expected[6];
 };
@@ -29,15 +29,21 @@ struct TextCase {
 } // namespace
 
 TEST(CommanderRulesTest, PopupItemsFollowTheSelection) {
+    const RemoteKind File = RemoteKind::File;
+    const RemoteKind Folder = RemoteKind::Folder;
+    const RemoteKind Link = RemoteKind::Link;
     const std::vector<PopupCase> cases = {
-        {"nothing selected", 0, false, {false, false, true, false, true, true}},
-        {"one file", 1, true, {true, true, true, true, true, true}},
-        {"one folder", 1, false, {false, false, true, false, true, true}},
-        {"three files", 3, true, {false, false, false, true, true, false}},
-        {"folder first of two", 2, false, {false, false, false, false, true, false}},
+        {"nothing selected", 0, File, {false, false, true, false, true, true}},
+        {"one file", 1, File, {true, true, true, true, true, true}},
+        {"one folder", 1, Folder, {false, false, true, false, true, true}},
+        {"three files", 3, File, {false, false, false, true, true, false}},
+        {"folder first of two", 2, Folder, {false, false, false, false, true, false}},
+        // A link's mode is its own, and a change would reach its target.
+        {"one link", 1, Link, {false, false, true, false, false, true}},
+        {"link first of a link and a file", 2, Link, {false, false, false, false, false, false}},
     };
     for (const PopupCase &c : cases) {
-        const PopupFTPState state = popupFTPState(c.selected, c.firstIsFile);
+        const PopupFTPState state = popupFTPState(c.selected, c.first);
         const bool got[6] = {state.view,   state.edit,       state.rename,
                              state.remove, state.attributes, state.newFolder};
         for (int i = 0; i < 6; ++i)
@@ -75,6 +81,12 @@ TEST(OctalModeTest, DigitsReadAndWritten) {
     EXPECT_EQ(listedDigitsOfMode(QStringLiteral("044")), QStringLiteral("44"));
     EXPECT_EQ(listedDigitsOfMode(QStringLiteral("000")), QStringLiteral("0"));
     EXPECT_EQ(listedDigitsOfMode(QStringLiteral("750")), QStringLiteral("750"));
+
+    // The special bits go with a change; without them the three digits alone.
+    EXPECT_EQ(modeToSend(4, QStringLiteral("775")), QStringLiteral("4775"));
+    EXPECT_EQ(modeToSend(1, QStringLiteral("777")), QStringLiteral("1777"));
+    EXPECT_EQ(modeToSend(7, QStringLiteral("0000")), QStringLiteral("7000"));
+    EXPECT_EQ(modeToSend(0, QStringLiteral("750")), QStringLiteral("750"));
 }
 
 TEST(TextFileTest, EachFileKeepsItsLineEndsAndBytes) {
@@ -119,4 +131,26 @@ TEST(TextFileTest, EditedTextGoesBackInTheFilesForm) {
     EXPECT_TRUE(complete);
     encodeTextFile(QStringLiteral("€\n"), latin.format, &complete);
     EXPECT_FALSE(complete);
+}
+
+TEST(TextFileTest, EditorTakesFilesWithinItsLimits) {
+    struct FitCase {
+        const char *label;
+        QByteArray bytes;
+        bool fits;
+    };
+    const qsizetype lines = TextFileLineLimit;
+    const std::vector<FitCase> cases = {
+        {"empty", QByteArray(), true},
+        {"bytes at the limit", QByteArray(TextFileByteLimit, 'x'), true},
+        {"a byte more", QByteArray(TextFileByteLimit + 1, 'x'), false},
+        {"lines at the limit", QByteArray(lines - 1, '\n'), true},
+        {"a line more", QByteArray(lines, '\n'), false},
+        {"dos lines at the limit", QByteArray("\r\n").repeated(lines - 1), true},
+        {"old mac lines beyond", QByteArray(lines, '\r'), false},
+        // Among line feeds a carriage return ends no line of its own.
+        {"mixed", QByteArray("a\r").repeated(lines) + '\n', true},
+    };
+    for (const FitCase &c : cases)
+        EXPECT_EQ(textFileFits(c.bytes), c.fits) << c.label;
 }

@@ -42,8 +42,12 @@ void addListedRow(const char *mode, const QString &name) {
 
 int unixMode(const QString &path) {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 0777)
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
                                                                      : -1;
+}
+
+bool setUnixMode(const QString &path, int mode) {
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
 }
 
 QStringList workingCopies() {
@@ -186,6 +190,59 @@ private Q_SLOTS:
         QVERIFY(ftpLog().contains(QStringLiteral("> SITE chmod 640 ghost")));
         QCOMPARE(row(QStringLiteral("ghost"))->text(2), QStringLiteral("644"));
         QVERIFY(Form1->Ftp1->LocalFileName.isEmpty());
+        QVERIFY(answers.unexpected().isEmpty());
+    }
+
+    // The shown digits leave out the set-user-ID, set-group-ID and sticky
+    // bits; a change keeps them, OK without a change sends nothing, and a
+    // link's own mode is never sent on to its target.
+    void permissionsKeepWhatTheUserDidNotChange() {
+        QVERIFY(writeFile(m_server->path(QStringLiteral("su")), "x"));
+        QVERIFY(setUnixMode(m_server->path(QStringLiteral("su")), 04755));
+        QVERIFY(QDir(m_server->root()).mkdir(QStringLiteral("tmp")));
+        QVERIFY(setUnixMode(m_server->path(QStringLiteral("tmp")), 01777));
+        QVERIFY(writeFile(m_server->path(QStringLiteral("plain")), "p"));
+        QVERIFY(setUnixMode(m_server->path(QStringLiteral("plain")), 0755));
+        QVERIFY(QFile::link(QStringLiteral("plain"), m_server->path(QStringLiteral("lnk"))));
+        connectForm();
+        QCOMPARE(row(QStringLiteral("su"))->text(2), QStringLiteral("755"));
+        QCOMPARE(row(QStringLiteral("tmp"))->text(2), QStringLiteral("777"));
+
+        ModalAnswers answers;
+        answers.click(QStringLiteral("OKBtn"))
+            .then([](QWidget *) {
+                AttributeDlg->B2->click();
+                AttributeDlg->OKBtn->click();
+            })
+            .then([](QWidget *) {
+                AttributeDlg->C2->click();
+                AttributeDlg->OKBtn->click();
+            });
+        selectRows({QStringLiteral("su")});
+        Form1->commander->Attributes1Click(nullptr);
+        QVERIFY(!ftpLog().contains(QStringLiteral("SITE")));
+        QCOMPARE(unixMode(m_server->path(QStringLiteral("su"))), 04755);
+
+        Form1->commander->Attributes1Click(nullptr);
+        QVERIFY(ftpLog().contains(QStringLiteral("> SITE chmod 4775 su")));
+        QCOMPARE(unixMode(m_server->path(QStringLiteral("su"))), 04775);
+        QCOMPARE(row(QStringLiteral("su"))->text(2), QStringLiteral("775"));
+
+        selectRows({QStringLiteral("tmp")});
+        Form1->commander->Attributes1Click(nullptr);
+        QVERIFY(ftpLog().contains(QStringLiteral("> SITE chmod 1775 tmp")));
+        QCOMPARE(unixMode(m_server->path(QStringLiteral("tmp"))), 01775);
+        QCOMPARE(answers.seen().size(), 3);
+
+        selectRows({QStringLiteral("lnk")});
+        Q_EMIT ui().ListFTP->customContextMenuRequested(QPoint(5, 5));
+        QTRY_VERIFY(Form1->commander->PopupFTP->isVisible());
+        QVERIFY(!ui().Attributes1->isEnabled());
+        Form1->commander->PopupFTP->close();
+        Form1->commander->Attributes1Click(nullptr);
+        QCOMPARE(answers.seen().size(), 3);
+        QVERIFY(!ftpLog().contains(QStringLiteral("SITE chmod 777")));
+        QCOMPARE(unixMode(m_server->path(QStringLiteral("plain"))), 0755);
         QVERIFY(answers.unexpected().isEmpty());
     }
 

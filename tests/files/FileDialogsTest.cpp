@@ -16,6 +16,7 @@
 #include "Overwrite.h"
 #include "SiLang.h"
 #include "TestHelpers.h"
+#include "TextFile.h"
 
 namespace {
 
@@ -256,6 +257,34 @@ private Q_SLOTS:
         QCOMPARE(readFile(other), latin + "\xE4");
         QVERIFY(answers.seen().last().startsWith(QStringLiteral("Frage:")));
         QVERIFY(answers.unexpected().isEmpty());
+    }
+
+    // The editor decides before it fills the memo which texts it can only
+    // show: exactly those the memo does not give back as it took them.
+    void editorKnowsWhichTextsTheMemoKeeps() {
+        for (const char16_t c :
+             {u'\r', u'\u2029', u'\uFDD0', u'\uFDD1', u'\u2028', u'\0', u'\uFFFC', u'\uFEFF',
+              u'\u00A0', u'\t', u'\v', u'\f', u'\u0085', u'\u240D'}) {
+            const QString text = QStringLiteral("a") + QChar(c) + QStringLiteral("b\n");
+            EditorFrm->Memo1->setPlainText(text);
+            QVERIFY2(editorKeepsText(text) == (EditorFrm->memoText() == text),
+                     qPrintable(QString::number(int(c), 16)));
+        }
+    }
+
+    void editorRefusesTextsBeyondItsLimits() {
+        for (const QByteArray &content :
+             {QByteArray(TextFileLineLimit, '\n'), QByteArray(TextFileByteLimit + 1, 'x')}) {
+            const QString path = workingCopy(content);
+            ModalAnswers answers;
+            answers.answerBox(QMessageBox::Ok);
+            QCOMPARE(showEditor(path, false), 2);
+            QCOMPARE(answers.seen(),
+                     QStringList{QStringLiteral(
+                         "Hinweis: Die Datei ist zu groß für den Editor (höchstens 8 MiB und "
+                         "131072 Zeilen). Sie wird nicht geöffnet.")});
+            QCOMPARE(readFile(path), content);
+        }
     }
 
     void chosenFontStaysForTheNextShowing() {

@@ -56,8 +56,8 @@ TEST(RemoteEntryTest, ParsesListingLines) {
         {"link", boxLine("lrwxrwxrwx", "8", "var -> /mnt/var"), "var", RemoteKind::Link, 8, 777},
         {"750", boxLine("drwxr-x---", "0", "x"), "x", RemoteKind::Folder, 0, 750},
         {"044", boxLine("----r--r--", "5", "y"), "y", RemoteKind::File, 5, 44},
-        {"sticky", boxLine("drwxrwxrwt", "0", "tmp"), "tmp", RemoteKind::Folder, 0, 776},
-        {"setuid", boxLine("-rwsr-xr-x", "9", "su"), "su", RemoteKind::File, 9, 655},
+        {"sticky", boxLine("drwxrwxrwt", "0", "tmp"), "tmp", RemoteKind::Folder, 0, 777},
+        {"setuid", boxLine("-rwsr-xr-x", "9", "su"), "su", RemoteKind::File, 9, 755},
         {"none", boxLine("----------", "9", "z"), "z", RemoteKind::File, 9, 0},
         {"nine digits", boxLine("-rw-r--r--", "1073808100", "movie.ts"), "movie.ts",
          RemoteKind::File, 1073808100, 644},
@@ -85,6 +85,27 @@ TEST(RemoteEntryTest, ParsesListingLines) {
          RemoteKind::Folder, 4096, 755},
     };
     expectRows(cases);
+}
+
+// The execute letters that also carry the set-user-ID, set-group-ID and
+// sticky bits: in lower case with execute, in upper case without.
+TEST(RemoteEntryTest, ReadsTheSpecialBitsBesideTheDigits) {
+    struct ModeCase {
+        const char *letters;
+        int permissions;
+        int specialBits;
+    };
+    const std::vector<ModeCase> cases = {
+        {"-rwsr-xr-x", 755, 4}, {"-rwSr--r--", 644, 4}, {"-rwxr-sr-x", 755, 2},
+        {"-rw-r-Sr--", 644, 2}, {"-rw-r-lr--", 644, 2}, {"drwxrwxrwt", 777, 1},
+        {"drwxrwxrwT", 776, 1}, {"-rwsr-sr-t", 755, 7}, {"-rwxr-xr-x", 755, 0},
+        {"-rwtr-tr-s", 644, 0},
+    };
+    for (const ModeCase &c : cases) {
+        const RemoteEntry entry = parseListingLine(boxLine(c.letters, "9", "f"));
+        EXPECT_EQ(entry.permissions, c.permissions) << c.letters;
+        EXPECT_EQ(entry.specialBits, c.specialBits) << c.letters;
+    }
 }
 
 // Lines as other FTP servers and ls write them, each with the name and size of

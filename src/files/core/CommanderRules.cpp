@@ -1,16 +1,20 @@
 #include "CommanderRules.h"
 
-PopupFTPState popupFTPState(int selectedCount, bool firstSelectedIsFile) {
-    const bool fileSelected = selectedCount > 0 && firstSelectedIsFile;
+PopupFTPState popupFTPState(int selectedCount, RemoteKind firstSelected) {
+    const bool fileSelected = selectedCount > 0 && firstSelected == RemoteKind::File;
     const bool single = selectedCount < 2;
     PopupFTPState state;
     state.view = fileSelected && single;
     state.edit = state.view;
     state.rename = single;
     state.remove = fileSelected;
-    state.attributes = true;
+    state.attributes = selectedCount == 0 || permissionsChangeable(firstSelected);
     state.newFolder = single;
     return state;
+}
+
+bool permissionsChangeable(RemoteKind kind) {
+    return kind != RemoteKind::Link;
 }
 
 bool isSplitUploadName(const QString &name) {

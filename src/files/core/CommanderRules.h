@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "RemoteEntry.h"
+
 // Which items of the remote list's context menu can be chosen.
 struct PopupFTPState {
     bool view = false;
@@ -14,10 +16,14 @@ struct PopupFTPState {
     bool newFolder = false;
 };
 
-// firstSelectedIsFile: whether the first selected row in list order is a
-// file. Rows stand folders, links, files, so it is a file only when every
-// selected row is one.
-PopupFTPState popupFTPState(int selectedCount, bool firstSelectedIsFile);
+// firstSelected: the kind of the first selected row in list order (read
+// only when a row is selected). Rows stand folders, links, files, so it is a
+// file only when every selected row is one.
+PopupFTPState popupFTPState(int selectedCount, RemoteKind firstSelected);
+
+// A link's own mode is no mode of the entry it leads to, and a change would
+// reach that entry: the permissions of a link row are not changed.
+bool permissionsChangeable(RemoteKind kind);
 
 // Movie files (extension ".ts" in any case) go up through the split upload.
 bool isSplitUploadName(const QString &name);

@@ -41,3 +41,8 @@ QString listedDigitsOfMode(const QString &mode) {
         return mode;
     return QString::number(digits.toInt());
 }
+
+QString modeToSend(int specialBits, const QString &mode) {
+    const QString digits = mode.left(3);
+    return specialBits == 0 ? digits : QString::number(specialBits) + digits;
+}

@@ -27,3 +27,8 @@ QString modeOfListedDigits(const QString &listed);
 // The remote list's form of a mode: its first three digits as one decimal
 // number without leading zeros.
 QString listedDigitsOfMode(const QString &mode);
+
+// The mode a change of permissions sends: the three digits, behind the digit
+// of the set-user-ID, set-group-ID and sticky bits when any is set ("4755"),
+// so that the change keeps them.
+QString modeToSend(int specialBits, const QString &mode);

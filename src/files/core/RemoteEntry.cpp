@@ -308,15 +308,36 @@ std::optional<LineFields> fieldsByWords(const QString &line) {
     return early;
 }
 
-int permissionDigit(const QString &line, int first) {
-    int digit = 0;
-    if (line.size() > first && line.at(first) == QLatin1Char('r'))
-        digit += 4;
-    if (line.size() > first + 1 && line.at(first + 1) == QLatin1Char('w'))
-        digit += 2;
-    if (line.size() > first + 2 && line.at(first + 2) == QLatin1Char('x'))
-        digit += 1;
-    return digit;
+QChar letterAt(const QString &line, int position) {
+    return position < line.size() ? line.at(position) : QChar();
+}
+
+// The letters of owner, group or other. The execute letter also carries the
+// group's special bit: in lower case with execute, in upper case without.
+struct PermissionLetters {
+    int first;
+    QLatin1String withExecute;
+    QLatin1String withoutExecute;
+    int specialBit;
+};
+
+// "l" is the set-group-ID bit without execute on some systems.
+const PermissionLetters ownerLetters{1, QLatin1String("s"), QLatin1String("S"), 4};
+const PermissionLetters groupLetters{4, QLatin1String("s"), QLatin1String("Sl"), 2};
+const PermissionLetters otherLetters{7, QLatin1String("t"), QLatin1String("T"), 1};
+
+int permissionDigit(const QString &line, const PermissionLetters &letters) {
+    const QChar execute = letterAt(line, letters.first + 2);
+    return (letterAt(line, letters.first) == QLatin1Char('r') ? 4 : 0) +
+           (letterAt(line, letters.first + 1) == QLatin1Char('w') ? 2 : 0) +
+           (execute == QLatin1Char('x') || letters.withExecute.contains(execute) ? 1 : 0);
+}
+
+int specialBit(const QString &line, const PermissionLetters &letters) {
+    const QChar execute = letterAt(line, letters.first + 2);
+    const bool set =
+        letters.withExecute.contains(execute) || letters.withoutExecute.contains(execute);
+    return set ? letters.specialBit : 0;
 }
 
 QChar foldAsciiLetter(QChar c) {
@@ -350,8 +371,11 @@ RemoteEntry parseListingLine(const QString &fullLine) {
         entry.kind = RemoteKind::Folder;
     else if (type == QLatin1Char('l'))
         entry.kind = RemoteKind::Link;
-    entry.permissions =
-        permissionDigit(line, 1) * 100 + permissionDigit(line, 4) * 10 + permissionDigit(line, 7);
+    entry.permissions = permissionDigit(line, ownerLetters) * 100 +
+                        permissionDigit(line, groupLetters) * 10 +
+                        permissionDigit(line, otherLetters);
+    entry.specialBits = specialBit(line, ownerLetters) | specialBit(line, groupLetters) |
+                        specialBit(line, otherLetters);
     return entry;
 }
 

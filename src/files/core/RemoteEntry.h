@@ -14,6 +14,8 @@ struct RemoteEntry {
     qint64 size = 0;
     // Owner, group and other digits as one decimal number: 755, 644, 44.
     int permissions = 0;
+    // The digit before them: set-user-ID 4, set-group-ID 2, sticky 1.
+    int specialBits = 0;
 };
 
 // Rows of the remote list keep their kind (the picture index) in this role
@@ -22,6 +24,11 @@ constexpr int RemoteKindRole = Qt::UserRole;
 // And the name as the box listed it, in wire text (FtpText.h), so that every
 // command sends its exact bytes; the column shows its display form.
 constexpr int RemoteNameRole = Qt::UserRole + 1;
+// The entry's set-user-ID, set-group-ID and sticky bits, which the shown
+// digits leave out; a change of permissions keeps them.
+constexpr int RemoteSpecialBitsRole = Qt::UserRole + 2;
+// A file's size as listed, in bytes.
+constexpr int RemoteSizeRole = Qt::UserRole + 3;
 
 // Read at the box's fixed columns; a line that does not fit them (another
 // server's layout: other date forms, names that push the size out of its

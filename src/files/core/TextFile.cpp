@@ -1,13 +1,15 @@
 #include "TextFile.h"
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray byteOrderMarkBytes("\xEF\xBB\xBF");
 
 struct LineEndCounts {
-    int crLf = 0;
-    int lf = 0;
-    int cr = 0;
+    qsizetype crLf = 0;
+    qsizetype lf = 0;
+    qsizetype cr = 0;
 };
 
 LineEndCounts countLineEnds(const QByteArray &bytes) {
@@ -80,6 +82,22 @@ TextFileContent decodeTextFile(const QByteArray &bytes) {
     content.format.byteOrderMark = false;
     content.text = convertLines(QString::fromLatin1(bytes), content.format, true);
     return content;
+}
+
+bool textFileFits(const QByteArray &bytes) {
+    if (bytes.size() > TextFileByteLimit)
+        return false;
+    const LineEndCounts counts = countLineEnds(bytes);
+    // Carriage returns end lines only where nothing else does.
+    const qsizetype lineEnds =
+        counts.crLf + counts.lf + (counts.crLf == 0 && counts.lf == 0 ? counts.cr : 0);
+    return lineEnds < TextFileLineLimit;
+}
+
+bool editorKeepsText(const QString &text) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'\r' || c == u'\u2029' || c == u'\uFDD0' || c == u'\uFDD1';
+    });
 }
 
 QByteArray encodeTextFile(const QString &text, const TextFileFormat &format, bool *complete) {

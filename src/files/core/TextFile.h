@@ -7,6 +7,13 @@
 #include <QByteArray>
 #include <QString>
 
+// What the editor takes. Its memo takes some microseconds and about 130
+// bytes beside the text for every line, and the window does not answer while
+// it fills: within these limits that is half a second or so. A larger file
+// is not fetched, one of more lines not shown.
+constexpr qint64 TextFileByteLimit = 8 * 1024 * 1024;
+constexpr qint64 TextFileLineLimit = 128 * 1024;
+
 enum class LineEnd { Lf, CrLf, Cr };
 
 struct TextFileFormat {
@@ -30,6 +37,15 @@ constexpr char16_t CarriageReturnSymbol = u'\u240D';
 
 // encodeTextFile(content.text, content.format) gives back exactly these bytes.
 TextFileContent decodeTextFile(const QByteArray &bytes);
+
+// Whether the editor takes these bytes: within both limits, counted in the
+// lines the editor shows.
+bool textFileFits(const QByteArray &bytes);
+
+// Whether the editor's memo gives the text back as it took it: it makes a
+// line break of a carriage return, a paragraph separator and either of the
+// two frame marks of its documents.
+bool editorKeepsText(const QString &text);
 
 // complete is set false when a character has no byte in a Latin-1 file and
 // was written as "?".
