@@ -52,6 +52,20 @@ inline QString settingsPath(const QTemporaryDir &config) {
     return config.path() + QStringLiteral("/tavrel/tavrel.ini");
 }
 
+// Points the program at this configuration folder and writes settings there
+// that log into the box in direct mode, followed by these lines of the
+// Network section (and any sections after them).
+inline void writeBoxSettings(const QTemporaryDir &config, const QString &more = QString()) {
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/tavrel")));
+    QVERIFY(writeFile(settingsPath(config),
+                      QStringLiteral("[Network]\nLanType=0\nLogin=root\nPassword=quilnest\n"
+                                     "DreamIP=%1\n")
+                              .arg(boxEnv("TAVREL_BOX_IP"))
+                              .toUtf8() +
+                          more.toUtf8()));
+}
+
 // Writes settings that log into the box, then creates and shows the windows;
 // returns once both sessions are up and the first listing is in. Call it from
 // a test function (it verifies).

@@ -59,13 +59,6 @@ qsizetype boxCommands(const QString &command, qsizetype from = 0) {
         .count(QStringLiteral("command: ") + command, Qt::CaseInsensitive);
 }
 
-QByteArray randomBytes(int size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
 // Right-click on the first selected row (or below the rows) and pick the item
 // from the context menu, as the user does.
 void choose(QAction *item) {
@@ -131,13 +124,6 @@ private:
 
     void relist() { Form1->remoteListing->RefreshFTPList(); }
 
-    void selectLocal(const QStringList &names) {
-        TLsFilelistView28 *list = ui().LocalFTP;
-        list->refresh();
-        for (int i = 0; i < list->itemCount(); ++i)
-            list->setItemSelected(i, names.contains(list->itemCaption(i)));
-    }
-
     QStringList selectedLocal() const {
         QStringList names;
         for (int i = 0; i < ui().LocalFTP->itemCount(); ++i) {
@@ -154,14 +140,7 @@ private Q_SLOTS:
             QSKIP("needs root and the simulated box (run through tests/box/with-box)");
         m_config = std::make_unique<QTemporaryDir>();
         m_pane = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-        const QString folder = m_config->path() + QStringLiteral("/tavrel");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(writeFile(folder + QStringLiteral("/tavrel.ini"),
-                          QStringLiteral("[Network]\nLanType=0\nLogin=root\nPassword=quilnest\n"
-                                         "DreamIP=%1\nLastPath=%2\n")
-                              .arg(boxIp, m_pane->path())
-                              .toUtf8()));
+        writeBoxSettings(*m_config, QStringLiteral("LastPath=%1\n").arg(m_pane->path()));
         createWindows();
         Form1->show();
         QTRY_VERIFY_WITH_TIMEOUT(Form1->FtpConnected && remoteNames().contains("hdd"), slow);

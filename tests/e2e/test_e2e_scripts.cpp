@@ -52,13 +52,6 @@ QStringList shellLines() {
     return lines;
 }
 
-QByteArray randomBytes(int size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(QRandomGenerator::global()->generate());
-    return bytes;
-}
-
 // The box's shell lines and drive scripts of the scripts file; FORMAT HDD is
 // missing, MOUNT HDD has two lines without texts.
 const QByteArray scriptsFile =

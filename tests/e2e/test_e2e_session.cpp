@@ -40,13 +40,6 @@ using namespace boxsession;
 const QString movies = QStringLiteral("/hdd/movie/");
 const QString tatort = movies + QStringLiteral("20260102 2015 - Das Erste - Tatort.ts");
 
-QByteArray randomBytes(int size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(QRandomGenerator::global()->bounded(256));
-    return bytes;
-}
-
 // The commands the box received, in order, from its own log.
 QStringList boxCommands() {
     QStringList commands;
@@ -106,20 +99,6 @@ private:
     QString pane(const QString &name) const { return QDir(m_pane->path()).filePath(name); }
     QString file(const QString &name) const { return QDir(m_files->path()).filePath(name); }
 
-    void selectLocal(const QStringList &names) {
-        TLsFilelistView28 *list = ui().LocalFTP;
-        list->refresh();
-        for (int i = 0; i < list->itemCount(); ++i)
-            list->setItemSelected(i, names.contains(list->itemCaption(i)));
-    }
-
-    void selectRemote(const QStringList &names) {
-        for (int i = 0; i < ui().ListFTP->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *row = ui().ListFTP->topLevelItem(i);
-            row->setSelected(names.contains(row->text(0)));
-        }
-    }
-
     void answerUpload(const QString &source, const QString &title) {
         m_answers->then(QStringLiteral("TUploadTSDlg"), [source, title](QWidget *) {
             UploadTSDlg->Datei->setText(source);
@@ -163,14 +142,8 @@ private Q_SLOTS:
         m_config = std::make_unique<QTemporaryDir>();
         m_pane = std::make_unique<QTemporaryDir>();
         m_files = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
-        const QString folder = m_config->path() + QStringLiteral("/tavrel");
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(writeFile(folder + QStringLiteral("/tavrel.ini"),
-                          QStringLiteral("[Network]\nLanType=0\nLogin=root\nPassword=quilnest\n"
-                                         "DreamIP=%1\nLastPath=%2\n[Drives]\nHDD=1\n")
-                              .arg(boxIp, m_pane->path())
-                              .toUtf8()));
+        writeBoxSettings(*m_config,
+                         QStringLiteral("LastPath=%1\n[Drives]\nHDD=1\n").arg(m_pane->path()));
         QVERIFY(writeFile(file(QStringLiteral("update.img")), randomBytes(2 * 1024 * 1024)));
         QByteArray movie = randomBytes(3 * 1024 * 1024);
         movie[15] = '\x12';
@@ -218,7 +191,7 @@ private Q_SLOTS:
         const QStringList names{tatort.mid(movies.size()) + ".001",
                                 tatort.mid(movies.size()) + ".002"};
         ui().PageControlFTP->setCurrentWidget(ui().TabCommander);
-        selectRemote(names);
+        selectRows(names);
         DuringTransfer during([this] { startFlashUpdate(); });
         ui().FTPDownload->click();
         expectRefusal(during, QStringLiteral("the commander's download"),
@@ -299,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(boxPath("/tmp/row.txt"), randomBytes(100000)));
         Form1->remoteListing->RefreshFTPList();
         ui().PageControlFTP->setCurrentWidget(ui().TabCommander);
-        selectRemote({QStringLiteral("row.txt")});
+        selectRows({QStringLiteral("row.txt")});
         setBoxFaults(fault);
         switch (operation) {
         case 0:

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -51,6 +52,14 @@ inline bool makeFolderAtBytes(const QByteArray &path) {
 inline bool existsAtBytes(const QByteArray &path) {
     std::error_code error;
     return std::filesystem::exists(bytePath(path), error);
+}
+
+// Bytes that no pattern of the code under test could fake.
+inline QByteArray randomBytes(int size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes)
+        byte = char(QRandomGenerator::global()->bounded(256));
+    return bytes;
 }
 
 // A file of size bytes in a pattern of its seed, written a MiB at a time;

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "DCOutBar.h"
+#include "LsFileExplorer.h"
 #include "Unit1.h"
 #include "ui_Unit1.h"
 
@@ -63,4 +64,12 @@ inline void selectRows(const QStringList &names) {
     ui().ListFTP->clearSelection();
     for (const QString &name : names)
         row(name)->setSelected(true);
+}
+
+// Exactly these files of the local pane selected, after it read its folder.
+inline void selectLocal(const QStringList &names) {
+    TLsFilelistView28 *list = ui().LocalFTP;
+    list->refresh();
+    for (int i = 0; i < list->itemCount(); ++i)
+        list->setItemSelected(i, names.contains(list->itemCaption(i)));
 }
