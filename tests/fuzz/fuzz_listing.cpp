@@ -1,6 +1,7 @@
 // The listing-line parser on any line: the name is always the line's own
-// end (cut before a link arrow), the size is never negative, the digits come
-// from the permission letters, and nothing past the 511th character counts.
+// end (cut before a link arrow), the size is never negative, the digits and
+// the special bits come from the permission letters, and nothing past the
+// 511th character counts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,16 +52,31 @@ void checkBoxLine(const uint8_t *data, size_t size) {
         std::abort();
 }
 
-int expectedDigit(const QString &line, int first) {
-    const auto is = [&](int i, char letter) {
-        return i < line.size() && line.at(i) == QLatin1Char(letter);
+bool letterIs(const QString &line, int i, char letter) {
+    return i < line.size() && line.at(i) == QLatin1Char(letter);
+}
+
+// r, w, then x or the lower-case letter of the column's special bit.
+int expectedDigit(const QString &line, int first, char special) {
+    return (letterIs(line, first, 'r') ? 4 : 0) + (letterIs(line, first + 1, 'w') ? 2 : 0) +
+           (letterIs(line, first + 2, 'x') || letterIs(line, first + 2, special) ? 1 : 0);
+}
+
+// s or S for the owner, s, S or l for the group, t or T for the others.
+int expectedSpecialBits(const QString &line) {
+    const auto any = [&](int i, const char *letters) {
+        for (; *letters; ++letters) {
+            if (letterIs(line, i, *letters))
+                return true;
+        }
+        return false;
     };
-    return (is(first, 'r') ? 4 : 0) + (is(first + 1, 'w') ? 2 : 0) + (is(first + 2, 'x') ? 1 : 0);
+    return (any(3, "sS") ? 4 : 0) | (any(6, "sSl") ? 2 : 0) | (any(9, "tT") ? 1 : 0);
 }
 
 bool same(const RemoteEntry &a, const RemoteEntry &b) {
     return a.name == b.name && a.kind == b.kind && a.size == b.size &&
-           a.permissions == b.permissions;
+           a.permissions == b.permissions && a.specialBits == b.specialBits;
 }
 
 } // namespace
@@ -81,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::abort();
     if (entry.size < 0)
         std::abort();
-    const int permissions =
-        expectedDigit(read, 1) * 100 + expectedDigit(read, 4) * 10 + expectedDigit(read, 7);
-    if (entry.permissions != permissions)
+    const int permissions = expectedDigit(read, 1, 's') * 100 + expectedDigit(read, 4, 's') * 10 +
+                            expectedDigit(read, 7, 't');
+    if (entry.permissions != permissions || entry.specialBits != expectedSpecialBits(read))
         std::abort();
     const QChar type = read.isEmpty() ? QChar() : read.at(0);
     const RemoteKind kind = type == QLatin1Char('d')   ? RemoteKind::Folder
