@@ -5,7 +5,7 @@
 // window did not answer, and the peak memory the opening took as a multiple
 // of the file.
 //
-// Usage: bench_remote_view [MiB, default 8] [bytes per line, default 80]
+// Usage: bench_remote_view [MiB, default 4] [bytes per line, default 80]
 
 #include <QAction>
 #include <QApplication>
@@ -103,7 +103,7 @@ int main(int argc, char **argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
-    const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 8) << 20;
+    const qint64 size = (argc > 1 ? QByteArray(argv[1]).toLongLong() : 4) << 20;
     const int lineLength = argc > 2 ? QByteArray(argv[2]).toInt() : 80;
 
     FtpTestServer server;

@@ -281,8 +281,8 @@ private Q_SLOTS:
             QCOMPARE(showEditor(path, false), 2);
             QCOMPARE(answers.seen(),
                      QStringList{QStringLiteral(
-                         "Hinweis: Die Datei ist zu groß für den Editor (höchstens 8 MiB und "
-                         "131072 Zeilen). Sie wird nicht geöffnet.")});
+                         "Hinweis: Die Datei ist zu groß für den Editor (höchstens 4 MiB und "
+                         "65536 Zeilen). Sie wird nicht geöffnet.")});
             QCOMPARE(readFile(path), content);
         }
     }

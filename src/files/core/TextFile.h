@@ -9,10 +9,11 @@
 
 // What the editor takes. Its memo takes some microseconds and about 130
 // bytes beside the text for every line, and the window does not answer while
-// it fills: within these limits that is half a second or so. A larger file
-// is not fetched, one of more lines not shown.
-constexpr qint64 TextFileByteLimit = 8 * 1024 * 1024;
-constexpr qint64 TextFileLineLimit = 128 * 1024;
+// it fills: within these limits that stays at a quarter of a second or so.
+// A larger file is not fetched, one of more lines not shown. The box's
+// texts (settings, scripts, lists) are a few KiB.
+constexpr qint64 TextFileByteLimit = 4 * 1024 * 1024;
+constexpr qint64 TextFileLineLimit = 64 * 1024;
 
 enum class LineEnd { Lf, CrLf, Cr };
 
