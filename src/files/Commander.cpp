@@ -285,13 +285,7 @@ void Commander::ListFTPEdited(QObject *, QTreeWidgetItem *item, QString &text) {
 void Commander::renameRow(QTreeWidgetItem *item, const QString &newName) {
     const int index = m_view.ListFTP->indexOfTopLevelItem(item);
     const QString oldName = remoteName(item);
-    bool renamed = false;
-    {
-        const FtpRequestScope request(m_Ftp1);
-        m_Ftp1.HostFileName = oldName;
-        m_Ftp1.LocalFileName = newName;
-        renamed = m_Ftp1.Ren();
-    }
+    const bool renamed = ftpRename(m_Ftp1, oldName, newName);
     // A refused rename leaves the row as the box has it.
     QTreeWidgetItem *row = rowStillAt(m_view.ListFTP, index, oldName);
     if (renamed && row)
@@ -308,11 +302,7 @@ void Commander::Delete1Click(QObject *) {
             const QString name = remoteName(row);
             if (!questions.confirm(shownName(name)))
                 continue;
-            {
-                const FtpRequestScope request(m_Ftp1);
-                m_Ftp1.HostFileName = name;
-                m_Ftp1.Dele();
-            }
+            ftpDelete(m_Ftp1, name);
             deselectRow(i, name);
         }
         m_listing.RefreshFTPList();
@@ -337,14 +327,9 @@ void Commander::changePermissions() {
     // every change, even to the same mode.
     if (AttributeDlg->ShowModal() != 1 || AttributeDlg->OctalMode.left(3) == listed.left(3))
         return;
-    bool changed = false;
-    {
-        const FtpRequestScope request(m_Ftp1);
-        m_Ftp1.LocalFileName = QStringLiteral("SITE chmod ") +
-                               modeToSend(specialBits, AttributeDlg->OctalMode) + QLatin1Char(' ') +
-                               name;
-        changed = m_Ftp1.Quote();
-    }
+    const bool changed = ftpQuote(m_Ftp1, QStringLiteral("SITE chmod ") +
+                                              modeToSend(specialBits, AttributeDlg->OctalMode) +
+                                              QLatin1Char(' ') + name);
     // A refused change leaves the row's digits as the box has them.
     QTreeWidgetItem *row = rowStillAt(m_view.ListFTP, index, name);
     if (changed && row)
@@ -357,11 +342,7 @@ void Commander::NewFolder1Click(QObject *) {
         EditDlg->Edit1->setText(QString());
         if (EditDlg->ShowModal() != 1)
             return;
-        {
-            const FtpRequestScope request(m_Ftp1);
-            m_Ftp1.HostFileName = EditDlg->Edit1->text();
-            m_Ftp1.Mkd();
-        }
+        ftpMakeFolder(m_Ftp1, EditDlg->Edit1->text());
         m_listing.RefreshFTPList();
     });
 }

@@ -32,9 +32,7 @@ QStringList deleteOwnFiles(TFtpClient &ftp, const QStringList &paths) {
     }
     QStringList left;
     for (const QString &path : paths) {
-        const FtpRequestScope request(ftp);
-        ftp.HostFileName = path;
-        if (!ftp.Dele())
+        if (!ftpDelete(ftp, path))
             left.append(path);
     }
     if (again)

@@ -161,7 +161,7 @@ void Recordings::readList() {
         showRootOnly();
         return;
     }
-    const qint64 size = boxFileSize(name);
+    const qint64 size = ftpFileSize(m_Ftp1, name);
     if (size > RecordingsByteLimit) {
         tell(listTooLargeText(size));
         return;
@@ -199,12 +199,6 @@ QString Recordings::takeLocalCopy(const QString &path, QByteArray &data) const {
     local.close();
     QFile::remove(path);
     return problem;
-}
-
-qint64 Recordings::boxFileSize(const QString &name) {
-    const FtpRequestScope request(m_Ftp1);
-    m_Ftp1.HostFileName = name;
-    return m_Ftp1.Size() ? m_Ftp1.ReplySize : -1;
 }
 
 QString Recordings::listTooLargeText(qint64 size) const {
@@ -270,7 +264,7 @@ void Recordings::showTotalSize(QTreeWidgetItem *node) {
     // 64 bits: a recording of several parts passes 4 GiB.
     qint64 sum = 0;
     if (node->childCount() == 0)
-        sum = qMax<qint64>(0, boxFileSize(movieFileName(partPath(node))));
+        sum = qMax<qint64>(0, ftpFileSize(m_Ftp1, movieFileName(partPath(node))));
     for (int i = 0; i < node->childCount(); ++i) {
         const FtpRequestScope request(m_Ftp1);
         m_Ftp1.HostFileName = movieFileName(partPath(node->child(i)));

@@ -65,7 +65,6 @@ private:
     void showRootOnly();
     void readList();
     QString takeLocalCopy(const QString &path, QByteArray &data) const;
-    qint64 boxFileSize(const QString &name);
     QString listTooLargeText(qint64 size) const;
     void tell(const QString &text);
     void tellNotArrived(const QStringList &names);

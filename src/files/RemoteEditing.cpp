@@ -116,10 +116,8 @@ void RemoteEditing::openSelected(bool viewOnly) {
 
 // What the box answers to SIZE, else the size the listing gave.
 qint64 RemoteEditing::expectedSize(const QString &name, qint64 listedSize) {
-    const FtpRequestScope request(m_Ftp1);
-    m_Ftp1.HostFileName = name;
-    const bool answered = m_Ftp1.Size() && m_Ftp1.ReplySize >= 0;
-    return answered ? m_Ftp1.ReplySize : listedSize;
+    const qint64 size = ftpFileSize(m_Ftp1, name);
+    return size >= 0 ? size : listedSize;
 }
 
 // The transfer stops once more has arrived than the editor takes: a file

@@ -970,3 +970,43 @@ TFtpClient::DataSlot::~DataSlot() {
     if (--m_client->m_dataSlotDepth == 0 && !m_client->m_retired.empty())
         m_client->scheduleCollection();
 }
+
+// ---------------------------------------------------------------------------
+// Single requests
+
+bool ftpChangeFolder(TFtpClient &client, const QString &folder) {
+    const FtpRequestScope request(client);
+    client.HostDirName = folder;
+    return client.Cwd();
+}
+
+bool ftpDelete(TFtpClient &client, const QString &name) {
+    const FtpRequestScope request(client);
+    client.HostFileName = name;
+    return client.Dele();
+}
+
+bool ftpMakeFolder(TFtpClient &client, const QString &name) {
+    const FtpRequestScope request(client);
+    client.HostFileName = name;
+    return client.Mkd();
+}
+
+bool ftpRename(TFtpClient &client, const QString &from, const QString &to) {
+    const FtpRequestScope request(client);
+    client.HostFileName = from;
+    client.LocalFileName = to;
+    return client.Ren();
+}
+
+bool ftpQuote(TFtpClient &client, const QString &line) {
+    const FtpRequestScope request(client);
+    client.LocalFileName = line;
+    return client.Quote();
+}
+
+qint64 ftpFileSize(TFtpClient &client, const QString &name) {
+    const FtpRequestScope request(client);
+    client.HostFileName = name;
+    return client.Size() && client.ReplySize >= 0 ? client.ReplySize : -1;
+}

@@ -225,9 +225,12 @@ private:
     TFtpClient &m_client;
 };
 
-// Cwd to this folder; no argument is left set on the client afterwards.
-inline bool ftpChangeFolder(TFtpClient &client, const QString &folder) {
-    const FtpRequestScope request(client);
-    client.HostDirName = folder;
-    return client.Cwd();
-}
+// Single requests with their arguments; no argument is left set on the
+// client afterwards, however the request ends.
+bool ftpChangeFolder(TFtpClient &client, const QString &folder);
+bool ftpDelete(TFtpClient &client, const QString &name);
+bool ftpMakeFolder(TFtpClient &client, const QString &name);
+bool ftpRename(TFtpClient &client, const QString &from, const QString &to);
+bool ftpQuote(TFtpClient &client, const QString &line);
+// The byte count SIZE gives for the file, or -1 when the box gave none.
+qint64 ftpFileSize(TFtpClient &client, const QString &name);
